@@ -1,0 +1,142 @@
+// The game: every variable of the window and every procedure of the game, on
+// one object that holds references to the window's controls and to the outside
+// world (platform, media, web request). Its member functions live in the folder
+// of their subsystem, one file per topic:
+//   gameplay/  gamestart, the frame tick, bullets, enemy, collision and death,
+//              player and shots, spell cards, sheep and score
+//   frontend/  start-up and shutdown, screens, key dispatch, characters, menus
+//   records/   game over and ledger, ranking submission, integrity check
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "frontend/character.h"
+#include "gameplay/danmaku.h"
+#include "surface/controls.h"
+#include "surface/form1.h"
+#include "surface/platform.h"
+#include "sound/media.h"
+
+namespace vorla {
+
+class md5;
+class WebRequest;
+
+class Game {
+public:
+    Game(Form1& form, Platform& platform, Media& media);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    Form1& form;
+    Platform& platform;
+    Media& media;
+
+    // --- window events ------------------------------------------------------
+    void Form_Load();
+    void Form_Unload();
+    void Form_KeyDown(int KeyCode, int Shift);
+    void Form_KeyUp(int KeyCode, int Shift);
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void Timer3_Timer();
+    void Timer4_Timer();
+
+    // --- procedures ---------------------------------------------------------
+    void gamestart();
+    void showactivity(PictureBox& activity);
+    void downhandle(int Keycode, int shift);
+    void uphandle(int Keycode, int shift);
+    void die();
+    void playershoot(const std::string& mode);
+    void enemyrndmove();
+    void peloraspell();
+    void changeCharacter(int direct);
+    void gameover();
+    void loadrecord();
+    bool collisionjudge(const Control& object1, const Control& object2) const;
+
+    // Random bullet colour: Int(Rnd * 5) picks red, blue, green, yellow, orange.
+    Colour randomBulletColour();
+
+    // --- difficulty-derived values (set by gamestart) -------------------------
+    int difficulty = 0;  // 0 Easy, 1 Normal, 2 Hard, 3 Lunatic
+    int bulletCount = 0;
+    int fireInterval = 0;
+    int enemyHP = 0;
+    int enemyMaxHP = 0;
+    int grazePerBomb = 0;
+    double sheepChance = 0;
+
+    // --- counters and stocks --------------------------------------------------
+    int lives = 0;
+    int bombs = 0;
+    int grazeCount = 0;
+    int sheepCount = 0;
+    int enemiesDefeated = 0;
+    int bombGauge = 0;
+
+    // --- timers, flags and motion -----------------------------------------------
+    int invincibleTicks = 0;
+    bool hitPending = false;
+    int hitWindow = 0;
+    int blinkTicks = 0;
+    int moveLeft = 0, moveRight = 0, moveUp = 0, moveDown = 0;
+    float speedFactor = 1;
+    std::string shotMode;
+    long shotInterval = 99999999;  // "never" until the shot key is first pressed
+    long shotTicks = 0;
+    float enemyMoveTicks = 0;
+    float enemySpeedX = 0, enemySpeedY = 0;
+    int fireTicks = 0;
+    bool fireReady = false;
+    int burstTicks = 0;
+    bool bursting = false;
+    bool enemyStunned = false;
+    bool bombRequested = false;
+    int bombTicks = 0;
+    float sheepSide = 0;
+    float fpsStart = 0;
+    int fpsTicks = 0;
+    long animTicks = 0;
+    bool pauseRequested = false;
+    int characterIndex = 0;  // 1 Tavi, 2 Pelora
+
+    // --- heroines -----------------------------------------------------------------
+    Character taviCharacter, peloraCharacter;
+    Character* currentCharacter = nullptr;
+    int characterSelection = 1;
+
+    // --- pools and pictures (index 0 unused) ----------------------------------------
+    std::array<Shape*, 1025> bulletShapes{};
+    std::array<danmaku, 1025> bulletMotions{};
+    std::array<Shape*, 65> shotShapes{};
+    std::array<danmaku, 65> shotMotions{};
+    std::array<PictureRef, 3> enemyPictures{};
+    std::array<PictureRef, 3> sheepPictures{};
+    std::array<PictureRef, 4> taviFrames{};
+    std::array<PictureRef, 4> peloraFrames{};
+    std::array<PictureRef, 4> bigstarPictures{};
+    std::array<double, 21> bigstarSpeedX{};
+    std::array<double, 21> bigstarSpeedY{};
+
+    // --- screens and menus ------------------------------------------------------------
+    std::string activeScreen;
+    int splashTicks = 0;
+    int menuSlideTicks = 0;
+    int menuPhaseTicks = 0;
+    std::string menuSlideDirection = "Left";
+    int menuIndex = 0;
+    std::array<std::string, 5> manualPages{};
+
+    // --- records ------------------------------------------------------------------------
+    std::unique_ptr<md5> md5Engine;
+    std::unique_ptr<WebRequest> webRequest;
+    std::string playerName;
+    std::array<std::string, 301> fileCheckLines{};
+};
+
+}  // namespace vorla

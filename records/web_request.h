@@ -1,0 +1,19 @@
+// The ranking request object: Open(method, url, async), send(), ReadyState
+// (4 when the request has finished, whatever its outcome).
+#pragma once
+
+#include <string>
+
+namespace vorla {
+
+class WebRequest {
+public:
+    virtual ~WebRequest() = default;
+    virtual void Open(const std::string& method, const std::string& url, bool async) = 0;
+    virtual void send() = 0;
+    virtual int ReadyState() = 0;
+    // True when the finished request got a 2xx answer.
+    virtual bool succeeded() = 0;
+};
+
+}  // namespace vorla
