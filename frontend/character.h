@@ -21,4 +21,8 @@ private:
     std::string color_;
 };
 
+// The roster's detail texts, as character select shows them.
+std::string taviDetail();
+std::string peloraDetail();
+
 }  // namespace vorla

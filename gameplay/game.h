@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -53,7 +54,7 @@ public:
     void die();
     void playershoot(const std::string& mode);
     void enemyrndmove();
-    void peloraspell();
+    void peloraspell(int starIndex);
     void changeCharacter(int direct);
     void gameover();
     void loadrecord();
@@ -132,11 +133,80 @@ public:
     int menuIndex = 0;
     std::array<std::string, 5> manualPages{};
 
+    // --- front end internals --------------------------------------------------------
+    void showCharacter();            // fills character select from currentCharacter
+    void enterCharacterSelect();     // opens character select on the first heroine
+    void resetCharacterSelection();  // after a game: back to the first heroine
+    void resetRankSelection();       // the difficulty frame back to Easy, menuIndex 0
+    void mainMenuKey(int Keycode);
+    void rankSelectKey(int Keycode);
+    void characterSelectKey(int Keycode);
+    void manualKey(int Keycode);
+    // Start-up helpers: a failed step shows its message and ends the program.
+    [[noreturn]] void failStartup(const std::string& message);
+    std::string readPlayerName();
+    PictureRef loadGamePicture(const std::string& relative);
+    static constexpr int kStartupFailureStatus = 2;
+    // Makes the ranking request object; main supplies the real one.
+    std::function<std::unique_ptr<WebRequest>()> webRequestFactory;
+
     // --- records ------------------------------------------------------------------------
     std::unique_ptr<md5> md5Engine;
     std::unique_ptr<WebRequest> webRequest;
     std::string playerName;
     std::array<std::string, 301> fileCheckLines{};
+
+    // --- gameplay internals: the stages of the frame tick and their helpers -------
+    // Pools as start-up builds them: bullets w1..w1024, then shots p1..p64.
+    void buildPools();
+    // The whole bullet pool back to fresh hidden circles (game start).
+    void resetBulletPool();
+    void hideBullets();  // members 1..bulletCount, nothing else changes
+    bool isTavi() const;
+    bool isPelora() const;
+    // Stage helpers, in tick order.
+    void releaseClock();                 // 3
+    void bulletWalk();                   // 4
+    void parkBullet(int i);              // 4a
+    bool outsideField(const Control& c) const;
+    void grazeTest(Shape& bullet);       // 4d
+    void hitTest(Shape& bullet);         // 4e
+    void bigStarStep();                  // 5
+    void burstStart();                   // 6
+    void burstEnd();                     // 7
+    void spriteFrame();                  // 9
+    void shotStep();                     // 10
+    void movementStep();                 // 11
+    void frameRate();                    // 13
+    void bodyContact();                  // 15
+    void hpBar();                        // 17
+    void enemyDefeated();                // 18
+    void stunRecovery();                 // 19
+    void spellStart();                   // 20
+    void spellStep();                    // 21
+    void sheepEntry();                   // 22
+    void sheepLoop();                    // 23
+    void hitCountdown();                 // 24
+    void enemyStep();                    // 26
+    void sideIcons();                    // 27
+    void sheepCounter();                 // 29
+    // The score of the game as it stands; wide, it passes 32767 at the first defeat.
+    long long finalScore() const;
+    // The one end of a game: final labels, the game-over screen, gameover().
+    void endGame();
+    bool endingGame = false;  // an end is running (gameover may wait on the network)
+    // Key branches: the play screen here, the menu screens in frontend/menus.cpp.
+    void playKeyDown(int Keycode, int shift);
+    void playKeyUp(int Keycode, int shift);
+    void menuKeyDown(const std::string& screen, int Keycode, int shift);
+    void menuKeyUp(const std::string& screen, int Keycode, int shift);
+    // Scratch of the tick and the sheep speeds (twips per tick, fractional; the
+    // image Tag holds whole numbers only).
+    int edgeShift = 0;
+    double shotDistance = 0;
+    int loopIndex = 0;
+    int innerIndex = 0;
+    std::array<double, 32> sheepSpeed{};
 };
 
 }  // namespace vorla

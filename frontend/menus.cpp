@@ -1,0 +1,130 @@
+// The menu screens' keys: main menu, difficulty and character select, the
+// manual, options, records and the game-over screen. One selection index,
+// menuIndex, is shared by the screens that have a list.
+#include "gameplay/game.h"
+
+namespace vorla {
+
+namespace {
+constexpr Colour kMenuSelected = 255, kMenuPlain = 0;
+constexpr Colour kRankSelected = 255, kRankPlain = 0;
+constexpr Colour kPageSelected = 16711680, kPagePlain = 0;
+}  // namespace
+
+void Game::mainMenuKey(int Keycode) {
+    auto& items = form.main_menu;
+    const int last = int(items.size()) - 1;
+    if (Keycode == vk::Up && menuIndex > 0) {
+        items[menuIndex].ForeColor = kMenuPlain;
+        do --menuIndex;
+        while (menuIndex == 1);  // "Extra Start" is never selectable
+        items[menuIndex].ForeColor = kMenuSelected;
+    } else if (Keycode == vk::Down && menuIndex < last) {
+        items[menuIndex].ForeColor = kMenuPlain;
+        do ++menuIndex;
+        while (menuIndex == 1);
+        items[menuIndex].ForeColor = kMenuSelected;
+    } else if (Keycode == vk::Z) {
+        PictureBox* next = nullptr;
+        switch (menuIndex) {
+            case 0: showactivity(form.rankbox); return;
+            case 2: next = &form.Manualbox; break;
+            case 3: next = &form.optionbox; break;
+            case 4: next = &form.recordbox; break;
+            case 5:
+                media.send("stop cover");
+                platform.End(0);
+        }
+        if (!next) return;
+        items[menuIndex].ForeColor = kMenuPlain;
+        items[0].ForeColor = kMenuSelected;
+        menuIndex = 0;
+        showactivity(*next);
+    }
+}
+
+void Game::resetRankSelection() {
+    form.rank_shapes[menuIndex].BorderColor = kRankPlain;
+    menuIndex = 0;
+    form.rank_shapes[0].BorderColor = kRankSelected;
+}
+
+void Game::rankSelectKey(int Keycode) {
+    auto& frames = form.rank_shapes;
+    const int last = int(frames.size()) - 1;
+    if (Keycode == vk::Up && menuIndex > 0) {
+        frames[menuIndex].BorderColor = kRankPlain;
+        --menuIndex;
+        frames[menuIndex].BorderColor = kRankSelected;
+    } else if (Keycode == vk::Down && menuIndex < last) {
+        frames[menuIndex].BorderColor = kRankPlain;
+        ++menuIndex;
+        frames[menuIndex].BorderColor = kRankSelected;
+    } else if (Keycode == vk::Z) {
+        difficulty = menuIndex;
+        enterCharacterSelect();
+    } else if (Keycode == vk::X) {
+        resetRankSelection();
+        showactivity(form.Mainbox);
+    }
+}
+
+void Game::characterSelectKey(int Keycode) {
+    if (Keycode == vk::Left) {
+        changeCharacter(-1);
+    } else if (Keycode == vk::Right) {
+        changeCharacter(1);
+    } else if (Keycode == vk::Z) {
+        characterIndex = characterSelection;
+        showactivity(form.Panelbox);
+        gamestart();
+    } else if (Keycode == vk::X) {
+        resetRankSelection();
+        showactivity(form.rankbox);
+    }
+}
+
+void Game::manualKey(int Keycode) {
+    auto& pages = form.manual_menu;
+    const int last = int(pages.size()) - 1;
+    int next = menuIndex;
+    if (Keycode == vk::Up && menuIndex > 0) next = menuIndex - 1;
+    if (Keycode == vk::Down && menuIndex < last) next = menuIndex + 1;
+    if (Keycode == vk::X) next = 0;
+    if (next != menuIndex || Keycode == vk::X) {
+        pages[menuIndex].ForeColor = kPagePlain;
+        menuIndex = next;
+        pages[menuIndex].ForeColor = kPageSelected;
+        form.manual_body.Caption = manualPages[menuIndex];
+    }
+    if (Keycode == vk::X) showactivity(form.Mainbox);
+}
+
+void Game::menuKeyDown(const std::string& screen, int Keycode, int /*shift*/) {
+    if (screen == "Mainbox") {
+        mainMenuKey(Keycode);
+    } else if (screen == "rankbox") {
+        rankSelectKey(Keycode);
+    } else if (screen == "characterbox") {
+        characterSelectKey(Keycode);
+    } else if (screen == "Manualbox") {
+        manualKey(Keycode);
+    } else if (screen == "optionbox") {
+        if (Keycode == vk::X) {
+            menuIndex = 0;
+            showactivity(form.Mainbox);
+        }
+    } else if (screen == "recordbox") {
+        if (Keycode == vk::X) {
+            menuIndex = 0;
+            showactivity(form.Mainbox);
+            form.scorelabel.Caption.clear();
+        }
+    }
+}
+
+void Game::menuKeyUp(const std::string& screen, int Keycode, int /*shift*/) {
+    if (screen == "gameoverbox" && Keycode == vk::Escape) showactivity(form.Mainbox);
+}
+
+}  // namespace vorla

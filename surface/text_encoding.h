@@ -1,0 +1,17 @@
+// Text files of the game are GBK with CR LF; inside the program text is UTF-8.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vorla {
+
+bool isValidUtf8(const std::string& s);
+// Empty optional when the bytes are not valid in the source encoding.
+std::optional<std::string> gbkToUtf8(const std::string& gbk);
+std::optional<std::string> utf8ToGbk(const std::string& utf8);
+// Text a player may have saved from any editor: UTF-8 (with or without a
+// byte-order mark) when it is valid UTF-8, GBK otherwise.
+std::optional<std::string> decodePlayerText(const std::string& bytes);
+
+}  // namespace vorla
