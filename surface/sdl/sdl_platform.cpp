@@ -1,1 +1,215 @@
-// Placeholder until the SDL platform lands.
+// The SDL window and event loop, and the process services beside them.
+#include "surface/sdl/sdl_platform.h"
+
+#include <SDL_ttf.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+
+#include <limits.h>
+#include <unistd.h>
+
+#include "surface/sdl/keymap.h"
+
+namespace vorla {
+
+namespace {
+
+// At most this often, even when every 10 ms tick changes the picture.
+constexpr Micros kMinFrameGap = 8000;
+// Longest wait without looking at the clock again.
+constexpr Micros kMaxWait = 250000;
+
+}  // namespace
+
+SdlPlatform::SdlPlatform() {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
+        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    if (TTF_Init() != 0) {
+        SDL_Quit();
+        throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+    }
+    Randomize();
+}
+
+SdlPlatform::~SdlPlatform() {
+    renderer_.reset();  // its fonts and textures go before the renderer and TTF
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    TTF_Quit();
+    SDL_Quit();
+}
+
+Micros SdlPlatform::now() {
+    static const Uint64 freq = SDL_GetPerformanceFrequency();
+    Uint64 c = SDL_GetPerformanceCounter();
+    return Micros(c / freq) * 1000000 + Micros((c % freq) * 1000000 / freq);
+}
+
+void SdlPlatform::openWindow(Form1& form, Handlers handlers) {
+    form_ = &form;
+    handlers_ = std::move(handlers);
+    vorla::Timer* timers[4] = {&form.Timer1, &form.Timer2, &form.Timer3, &form.Timer4};
+    for (int i = 0; i < 4; ++i) timers_.add(*timers[i], handlers_.timers[size_t(i)]);
+
+    title_ = form.Caption;
+    window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
+                               kLogicalHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
+    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdlRenderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
+    renderer_ = std::make_unique<Renderer>(sdlRenderer_);
+    SDL_StopTextInput();  // keys only; no input method in the way
+}
+
+void SdlPlatform::run() {
+    if (!window_) throw std::logic_error("SdlPlatform::run before openWindow");
+    SDL_ShowWindow(window_);
+    timers_.sync(now());
+    dirty_ = true;
+    for (;;) {
+        pump();
+        Micros wake = nextWake(), t = now();
+        if (wake <= t) continue;
+        Micros wait = std::min(wake - t, kMaxWait);
+        SDL_Event e;
+        // Round up: waking a little late keeps the schedule (it is fixed);
+        // waking early would only spin.
+        if (SDL_WaitEventTimeout(&e, int((wait + 999) / 1000))) handle(e);
+    }
+}
+
+void SdlPlatform::pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (timers_.fireDue(&SdlPlatform::now) > 0) dirty_ = true;
+    // Handlers may have switched timers on; start their intervals now.
+    timers_.sync(now());
+    redrawIfDue();
+}
+
+Micros SdlPlatform::nextWake() const {
+    Micros wake = timers_.nextDue();
+    if (dirty_ && renderer_) wake = std::min(wake, lastFrame_ + kMinFrameGap);
+    return wake;
+}
+
+void SdlPlatform::redrawIfDue() {
+    if (!dirty_ || !renderer_ || !form_) return;
+    if (now() - lastFrame_ < kMinFrameGap) return;
+    if (form_->Caption != title_) {
+        title_ = form_->Caption;
+        SDL_SetWindowTitle(window_, title_.c_str());
+    }
+    lastFrame_ = now();
+    renderer_->draw(*form_);
+    SDL_RenderPresent(sdlRenderer_);
+    dirty_ = false;
+}
+
+void SdlPlatform::handle(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            if (closing_) return;
+            closing_ = true;
+            if (handlers_.unload) handlers_.unload();
+            throw ProgramEnd{0};
+        case SDL_WINDOWEVENT:
+            dirty_ = true;
+            return;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const SDL_Keysym& k = e.key.keysym;
+            const bool alt = (k.mod & KMOD_ALT) != 0;
+            // The window's own keys: they toggle fullscreen and go no further.
+            if (k.sym == SDLK_F11 || (alt && (k.sym == SDLK_RETURN || k.sym == SDLK_KP_ENTER))) {
+                if (e.type == SDL_KEYDOWN && !e.key.repeat) toggleFullscreen();
+                return;
+            }
+            int code = virtualKey(k.sym);
+            if (code == 0) return;
+            auto& h = e.type == SDL_KEYDOWN ? handlers_.keyDown : handlers_.keyUp;
+            dirty_ = true;
+            if (h) h(code, shiftBits(k.mod));
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void SdlPlatform::toggleFullscreen() {
+    if (!window_) return;
+    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    dirty_ = true;
+}
+
+double SdlPlatform::Timer() {
+    using namespace std::chrono;
+    auto t = system_clock::now();
+    std::time_t tt = system_clock::to_time_t(t);
+    std::tm local{};
+    localtime_r(&tt, &local);
+    auto micros = duration_cast<microseconds>(t.time_since_epoch()).count() % 1000000;
+    double secs = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec + micros / 1e6;
+    return double(float(secs));
+}
+
+float SdlPlatform::Rnd() {
+    // 24 random bits: every value is exact in a float and strictly below 1.
+    return float(rng_() >> 8) * (1.0f / 16777216.0f);
+}
+
+void SdlPlatform::Randomize() {
+    auto wall = std::chrono::system_clock::now().time_since_epoch().count();
+    std::seed_seq seq{std::uint32_t(wall), std::uint32_t(wall >> 32), std::uint32_t(SDL_GetPerformanceCounter()),
+                      std::uint32_t(::getpid())};
+    rng_.seed(seq);
+}
+
+void SdlPlatform::DoEvents() {
+    SDL_Event e;
+    bool any = false;
+    while (SDL_PollEvent(&e)) {
+        handle(e);
+        any = true;
+    }
+    if (form_) {
+        if (timers_.fireDue(&SdlPlatform::now) > 0) {
+            dirty_ = true;
+            any = true;
+        }
+        timers_.sync(now());
+        redrawIfDue();
+    }
+    // A caller waiting in a loop on something outside (the ranking request)
+    // should not spin a whole core: give up to a millisecond to the system.
+    if (!any && SDL_WaitEventTimeout(&e, 1)) handle(e);
+}
+
+void SdlPlatform::MsgBox(const std::string& text) {
+    SDL_Window* parent = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Vorla", text.c_str(), parent) != 0)
+        std::fprintf(stderr, "Vorla: %s\n", text.c_str());
+    dirty_ = true;
+}
+
+void SdlPlatform::End(int status) { throw ProgramEnd{status}; }
+
+std::string SdlPlatform::AppPath() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, size_t(n));
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace vorla

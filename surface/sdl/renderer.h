@@ -1,0 +1,51 @@
+// Draws the window's control model with SDL. It only reads the model: every
+// frame shows the controls exactly as the game left them. The drawing is done
+// at the window's logical size (600 × 492 pixels, 15 twips a pixel); SDL scales
+// it to the real window with the aspect ratio kept.
+#pragma once
+
+#include <SDL.h>
+
+#include "surface/form1.h"
+#include "surface/sdl/fonts.h"
+#include "surface/sdl/text_cache.h"
+#include "surface/sdl/textures.h"
+
+namespace vorla {
+
+constexpr int kLogicalWidth = 600;   // 9000 twips
+constexpr int kLogicalHeight = 492;  // 7380 twips
+
+// Twips to whole pixels.
+int toPixels(double twips);
+
+class Renderer {
+public:
+    explicit Renderer(SDL_Renderer* renderer);
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws one frame: the form's own controls back to front, then the panels
+    // back to front over them, each with its contents. Does not present.
+    void draw(const Form1& form);
+
+    TextCache& texts() { return texts_; }
+
+private:
+    void drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip, bool panels);
+    void drawControl(const Control& c, int ox, int oy, const SDL_Rect& clip);
+    void drawLabel(const Label& l, const SDL_Rect& r, const SDL_Rect& clip);
+    void drawImage(const Image& img, const SDL_Rect& r, const SDL_Rect& clip);
+    void drawShape(const Shape& s, const SDL_Rect& r, const SDL_Rect& clip);
+    void drawPanel(const PictureBox& p, const SDL_Rect& r, const SDL_Rect& clip);
+    void drawFrame(const Frame& f, const SDL_Rect& r, const SDL_Rect& clip);
+    void setClip(const SDL_Rect& clip);
+    void fill(const SDL_Rect& r, Colour c);
+
+    SDL_Renderer* sdl_;
+    Fonts fonts_;
+    TextCache texts_;
+    Textures textures_;
+};
+
+}  // namespace vorla

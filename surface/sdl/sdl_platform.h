@@ -1,0 +1,77 @@
+// The real platform: the SDL window, its event loop and the process services
+// (clock, random numbers, message box, end, program directory). The loop
+// raises the form's events through Handlers, so it knows nothing of the game.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "surface/form1.h"
+#include "surface/platform.h"
+#include "surface/sdl/renderer.h"
+#include "surface/sdl/timer_schedule.h"
+
+namespace vorla {
+
+// What the window raises: key events, the four timers and unload.
+struct Handlers {
+    std::function<void(int keyCode, int shift)> keyDown, keyUp;
+    std::array<std::function<void()>, 4> timers;  // Timer1 .. Timer4
+    std::function<void()> unload;
+};
+
+class SdlPlatform : public Platform {
+public:
+    // Starts SDL video and fonts. Throws std::runtime_error when it cannot.
+    SdlPlatform();
+    ~SdlPlatform() override;
+    SdlPlatform(const SdlPlatform&) = delete;
+    SdlPlatform& operator=(const SdlPlatform&) = delete;
+
+    // Creates the window for the form, still hidden, and its renderer.
+    void openWindow(Form1& form, Handlers handlers);
+
+    // Shows the window and runs the events until the window is closed (the
+    // unload handler runs, then ProgramEnd{0} is thrown) or End is called
+    // (ProgramEnd{status}). Never returns normally.
+    [[noreturn]] void run();
+
+    double Timer() override;
+    float Rnd() override;
+    void Randomize() override;
+    void DoEvents() override;
+    void MsgBox(const std::string& text) override;
+    [[noreturn]] void End(int status) override;
+    std::string AppPath() override;
+
+    // Microseconds on the monotonic clock.
+    static Micros now();
+
+private:
+    // Handles everything waiting: events, due timers, a redraw when one is due.
+    void pump();
+    void handle(const SDL_Event& e);
+    void redrawIfDue();
+    void toggleFullscreen();
+    // The next moment the loop must act, for the wait between events.
+    Micros nextWake() const;
+
+    Form1* form_ = nullptr;
+    Handlers handlers_;
+    TimerBank timers_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* sdlRenderer_ = nullptr;
+    std::unique_ptr<Renderer> renderer_;
+    bool dirty_ = true;
+    Micros lastFrame_ = 0;
+    std::string title_;
+    bool closing_ = false;
+    std::mt19937 rng_{5489u};
+};
+
+}  // namespace vorla

@@ -1,0 +1,77 @@
+// Caption textures; see text_cache.h.
+#include "surface/sdl/text_cache.h"
+
+#include "surface/sdl/text_wrap.h"
+
+namespace vorla {
+
+TextCache::TextCache(SDL_Renderer* renderer, Fonts& fonts, size_t capacity)
+    : renderer_(renderer), fonts_(fonts), capacity_(capacity) {}
+
+TextCache::~TextCache() {
+    for (auto& [key, text] : entries_)
+        if (text.texture) SDL_DestroyTexture(text.texture);
+}
+
+const TextCache::Text* TextCache::get(const std::string& caption, const Font& font, Colour colour,
+                                      int wrapWidth, int alignment) {
+    if (caption.empty()) return nullptr;
+    std::string key = caption;
+    key += '\0';
+    key += font.face + '\0' + std::to_string(font.size) + (font.bold ? "b" : "") + (font.italic ? "i" : "") +
+           '\0' + std::to_string(colour) + '\0' + std::to_string(wrapWidth) + '\0' + std::to_string(alignment);
+    auto it = entries_.find(key);
+    if (it == entries_.end()) it = entries_.emplace(key, make(caption, font, colour, wrapWidth, alignment)).first;
+    it->second.lastUsed = frame_;
+    return it->second.texture ? &it->second : nullptr;
+}
+
+void TextCache::endFrame() {
+    if (entries_.size() > capacity_) {
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.lastUsed < frame_) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = entries_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    ++frame_;
+}
+
+TextCache::Text TextCache::make(const std::string& caption, const Font& font, Colour colour, int wrapWidth,
+                                int alignment) {
+    Text text;
+    TTF_Font* f = fonts_.get(font);
+    if (!f) return text;
+    auto measure = [f](const std::string& s) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return w;
+    };
+    std::string joined;
+    for (const std::string& line : wrapText(caption, wrapWidth < 1 ? 1 : wrapWidth, measure)) {
+        if (!joined.empty()) joined += '\n';
+        joined += line.empty() ? " " : line;  // keeps empty lines their height
+    }
+    // A line of nothing but spaces or an all-empty caption renders as nothing.
+    if (joined.find_first_not_of(" \n") == std::string::npos) return text;
+
+    TTF_SetFontWrappedAlign(f, alignment == 1 ? TTF_WRAPPED_ALIGN_RIGHT
+                               : alignment == 2 ? TTF_WRAPPED_ALIGN_CENTER
+                                                : TTF_WRAPPED_ALIGN_LEFT);
+    const Colour c = resolveColour(colour);
+    SDL_Color fg{Uint8(c & 0xFF), Uint8((c >> 8) & 0xFF), Uint8((c >> 16) & 0xFF), 255};
+    // wrapLength 0: break only at the newlines placed above.
+    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, joined.c_str(), fg, 0);
+    if (!s) return text;
+    text.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    text.w = s->w;
+    text.h = s->h;
+    SDL_FreeSurface(s);
+    if (text.texture) SDL_SetTextureBlendMode(text.texture, SDL_BLENDMODE_BLEND);
+    return text;
+}
+
+}  // namespace vorla

@@ -1,0 +1,53 @@
+// Rendered captions as textures, made once per (caption, font, colour, wrap
+// width, alignment) and kept while they are in use. Captions that change every
+// tick (the graze and sheep counters) push old entries out.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "surface/controls.h"
+#include "surface/sdl/fonts.h"
+
+namespace vorla {
+
+class TextCache {
+public:
+    struct Text {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::uint64_t lastUsed = 0;
+    };
+
+    TextCache(SDL_Renderer* renderer, Fonts& fonts, size_t capacity = 400);
+    ~TextCache();
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+
+    // The caption wrapped within wrapWidth pixels, its lines aligned (0 left,
+    // 1 right, 2 centre) inside the texture. nullptr for empty captions or when
+    // no font is available.
+    const Text* get(const std::string& caption, const Font& font, Colour colour, int wrapWidth,
+                    int alignment);
+
+    // Called once per frame: drops what the last frames did not use when the
+    // cache has grown past its capacity.
+    void endFrame();
+
+    size_t size() const { return entries_.size(); }
+
+private:
+    Text make(const std::string& caption, const Font& font, Colour colour, int wrapWidth, int alignment);
+
+    SDL_Renderer* renderer_;
+    Fonts& fonts_;
+    size_t capacity_;
+    std::uint64_t frame_ = 1;
+    std::unordered_map<std::string, Text> entries_;
+};
+
+}  // namespace vorla

@@ -1,0 +1,64 @@
+// Fixed-schedule window timers; see timer_schedule.h.
+#include "surface/sdl/timer_schedule.h"
+
+namespace vorla {
+
+bool TimerSchedule::poll(bool enabled, int intervalMs, Micros now) {
+    if (!enabled || intervalMs <= 0) {
+        active_ = false;
+        return false;
+    }
+    if (!active_ || intervalMs != interval_) {
+        active_ = true;
+        interval_ = intervalMs;
+        next_ = now + Micros(intervalMs) * 1000;
+        return false;
+    }
+    return now >= next_;
+}
+
+void TimerSchedule::fired(Micros now) {
+    if (!active_) return;
+    const Micros step = Micros(interval_) * 1000;
+    next_ += step;
+    // Still due means at least one whole interval was missed: drop the missed
+    // events and stay on the original grid.
+    if (next_ <= now) next_ += ((now - next_) / step + 1) * step;
+}
+
+void TimerBank::add(Timer& timer, std::function<void()> handler) {
+    slots_.push_back(Slot{&timer, std::move(handler), {}, false});
+}
+
+void TimerBank::sync(Micros now) {
+    for (Slot& s : slots_)
+        if (!s.running) s.schedule.poll(s.timer->Enabled, s.timer->Interval, now);
+}
+
+int TimerBank::fireDue(const std::function<Micros()>& clock) {
+    int count = 0;
+    for (size_t i = 0; i < slots_.size(); ++i) {
+        Slot& s = slots_[i];
+        if (s.running) continue;
+        Micros now = clock();
+        if (!s.schedule.poll(s.timer->Enabled, s.timer->Interval, now)) continue;
+        s.schedule.fired(now);
+        s.running = true;
+        struct Reset {
+            bool& flag;
+            ~Reset() { flag = false; }
+        } reset{s.running};
+        ++count;
+        if (s.handler) s.handler();
+    }
+    return count;
+}
+
+Micros TimerBank::nextDue() const {
+    Micros next = kNever;
+    for (const Slot& s : slots_)
+        if (!s.running && s.timer->Enabled && s.schedule.nextDue() < next) next = s.schedule.nextDue();
+    return next;
+}
+
+}  // namespace vorla
