@@ -1,0 +1,95 @@
+// The cost of one frame tick on Lunatic with the field full (60 bullets in
+// flight, shots and sheep out), in nanoseconds and as a share of the 10 ms
+// the timer allows a tick.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+#include "gameplay/game.h"
+
+namespace {
+
+using namespace vorla;
+
+class BenchPlatform : public Platform {
+public:
+    double clock = 43200;
+    unsigned seed = 2024;
+    double Timer() override { return clock += 0.01; }
+    float Rnd() override {
+        seed = seed * 1103515245u + 12345u;
+        return float((seed >> 8) & 0xFFFFFF) / 16777216.0f;
+    }
+    void Randomize() override {}
+    void DoEvents() override {}
+    void MsgBox(const std::string&) override {}
+    [[noreturn]] void End(int status) override { throw ProgramEnd{status}; }
+    std::string AppPath() override { return "."; }
+};
+
+class NullMedia : public Media {
+public:
+    void send(const std::string&) override {}
+};
+
+PictureRef pic(int w, int h) {
+    auto p = std::make_shared<Picture>();
+    p->width = w;
+    p->height = h;
+    return p;
+}
+
+// Every bullet in play on the field, standing, away from the heroine.
+void fillField(Game& g) {
+    for (int i = 1; i <= g.bulletCount; ++i) {
+        Shape& s = *g.bulletShapes[i];
+        s.Visible = true;
+        s.Tag = 1;
+        s.Move(300 + (i % 10) * 550, 2200 + (i / 10) * 400, 220, 220);
+        g.bulletMotions[i] = danmaku{};
+    }
+    g.burstTicks = 0;  // keep the burst from scattering them
+    g.lives = 3;
+    g.invincibleTicks = 1000;
+}
+
+void BM_TickLunaticFullField(benchmark::State& state) {
+    Form1 form;
+    BenchPlatform platform;
+    NullMedia media;
+    Game game(form, platform, media);
+    game.enemyPictures = {nullptr, pic(51, 66), pic(51, 66)};
+    game.sheepPictures = {nullptr, pic(32, 22), pic(32, 22)};
+    game.taviFrames = {nullptr, pic(27, 52), pic(27, 52), pic(27, 52)};
+    game.peloraFrames = game.taviFrames;
+    game.bigstarPictures = {nullptr, pic(48, 48), pic(48, 48), pic(48, 48)};
+    game.taviCharacter.name = "Tavi";
+    game.buildPools();
+    game.difficulty = 3;
+    game.characterIndex = 1;
+    game.currentCharacter = &game.taviCharacter;
+    game.gamestart();
+    game.Form_KeyDown(vk::Z, 0);  // shooting the whole time
+    for (int k = 0; k < 6; ++k) {
+        form.sheeps[k].Visible = true;
+        form.sheeps[k].Move(500 + 900 * k, 4000);
+    }
+    fillField(game);
+    long n = 0;
+    // Refilling every 200 ticks costs a few dozen writes, far below the
+    // noise; pausing the timer each time would cost more than it hides.
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        game.Timer1_Timer();
+        if (++n % 200 == 0) fillField(game);
+    }
+    const double ns =
+        std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - begin).count() /
+        double(state.iterations());
+    state.counters["ns_per_tick"] = ns;
+    state.counters["pct_of_10ms_tick"] = ns / 10e6 * 100;
+}
+BENCHMARK(BM_TickLunaticFullField);
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Game start: the pools as start-up builds them, and gamestart, which resets one
+// game and starts the frame timer.
+#include <string>
+
+#include "gameplay/game.h"
+
+namespace vorla {
+
+namespace {
+constexpr Colour kRed = 255;
+
+// Every property a bullet gets when it is made and when a game starts, in the
+// order the pool has always been prepared.
+void freshBullet(Shape& s, Colour fill) {
+    s.BackStyle = 1;
+    s.Visible = false;
+    s.shape = Shape::Circle;
+    s.FillColor = fill;
+    s.BorderColor = kRed;
+    s.FillStyle = 0;
+    s.ZOrder(0);
+    s.Tag = 1;
+}
+}  // namespace
+
+bool Game::isTavi() const { return currentCharacter && currentCharacter->name == "Tavi"; }
+bool Game::isPelora() const { return currentCharacter && currentCharacter->name == "Pelora"; }
+
+void Game::buildPools() {
+    for (int i = 1; i <= 1024; ++i) {
+        Shape& s = form.addShape("w" + std::to_string(i));
+        bulletShapes[i] = &s;
+        freshBullet(s, randomBulletColour());
+    }
+    for (int i = 1; i <= 64; ++i) {
+        Shape& s = form.addShape("p" + std::to_string(i));
+        shotShapes[i] = &s;
+        s.Move(0, 0, 120, 280);
+        s.BackStyle = 1;
+        s.Visible = false;
+        s.shape = Shape::Rectangle;
+        s.FillColor = kRed;
+        s.BorderColor = kRed;
+        s.FillStyle = 0;
+        s.ZOrder(0);
+    }
+}
+
+void Game::resetBulletPool() {
+    // All 1024, not only the ones in play: a later game may use more of them.
+    for (int i = 1; i <= 1024; ++i) freshBullet(*bulletShapes[i], randomBulletColour());
+}
+
+void Game::gamestart() {
+    resetBulletPool();                                        // 1
+    form.ploon.setPicture(enemyPictures[1]);                  // 2
+    if (isTavi())                                             // 3
+        form.player.Move(2800, 5640, 130, 130);
+    else if (isPelora())
+        form.player.Move(2790, 5640, 140, 140);
+    form.playercover.Move(2640, 5280, form.playercover.Width, form.playercover.Height);
+    invincibleTicks = 0;                                      // 4
+    burstTicks = 0;
+    showactivity(form.Panelbox);                              // 5
+    form.quittip.Visible = false;                             // 6
+    media.send("stop cover");                                 // 7
+    media.send("play ploon");
+    enemyStunned = false;                                     // 8
+    bombTicks = 0;
+    sheepCount = 0;
+    form.Timer1.Enabled = true;                               // 9
+    blinkTicks = 0;                                           // 10
+    moveLeft = moveRight = moveUp = moveDown = 0;
+    enemyMoveTicks = 0;
+    grazePerBomb = difficulty + 20;                           // 11
+    grazeCount = 0;
+    enemiesDefeated = 0;
+    bulletCount = 10 * difficulty + 30;
+    enemyHP = enemyMaxHP = 30 * difficulty + 300;
+    sheepChance = 0.001 * difficulty + 0.007;
+    fireInterval = 5 - difficulty;
+    static const char* const kNames[4] = {"Easy", "Normal", "Hard", "Lunatic"};  // 12
+    if (difficulty >= 0 && difficulty <= 3) {
+        form.showdifficult.ForeColor = form.Rank_showdiff[difficulty].ForeColor;
+        form.showdifficult.Caption = kNames[difficulty];
+    }
+    showactivity(form.Panelbox);                              // 13
+    fpsStart = float(platform.Timer());                       // 14
+    speedFactor = 1;
+    fireTicks = 0;
+    lives = 3;
+    bombs = 3;
+    bursting = false;
+    form.Enemypoint.Visible = true;                           // 15
+
+    // A death still pending when the last game ended must not kill the
+    // heroine in the first ticks of this one.
+    hitPending = false;
+    hitWindow = 0;
+    // The burst circle belongs to a running burst only.
+    form.ploonbomb.Visible = false;
+}
+
+}  // namespace vorla

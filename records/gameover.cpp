@@ -1,0 +1,42 @@
+// The game-over flow: keep the result, then put the game, the menus and the
+// music back to how a new game expects them.
+#include <string>
+
+#include "gameplay/game.h"
+
+namespace vorla {
+
+void Game::gameover() {
+    // TODO(records): append the ledger line to Score.dat, then submit the
+    // result to the ranking server and wait for it (uploadtip). Everything
+    // below is the state part and runs after that wait.
+
+    form.Enemypoint.Visible = false;
+    form.pause.Visible = false;
+    bombTicks = 0;
+    enemyStunned = false;
+    bombRequested = false;
+    form.bomb.Visible = false;
+    form.ploonbomb.Visible = false;  // a game may end in the middle of a burst
+    menuIndex = 0;
+    characterSelection = 1;
+    bombGauge = 1;
+    // Difficulty select back on Easy.
+    for (int i = 1; i <= 3; ++i) form.rank_shapes[i].BorderColor = 0;
+    form.rank_shapes[0].BorderColor = 255;
+    // The first heroine is current again, as the character screen shows her.
+    currentCharacter = &taviCharacter;
+    form.characterpic.setPicture(taviFrames[1]);
+    form.charactername.ForeColor = 255;
+    media.send("stop ploon");
+    media.send("play cover repeat");
+    form.Timer1.Enabled = false;
+    for (int i = 1; i <= bulletCount; ++i) bulletShapes[i]->Visible = false;
+    for (int i = 1; i <= 64; ++i)
+        if (shotShapes[i]) shotShapes[i]->Visible = false;
+    for (Image& s : form.sheeps) s.Visible = false;
+    for (Image& s : form.star) s.Visible = false;
+    for (Image& g : form.grass) g.Visible = false;
+}
+
+}  // namespace vorla

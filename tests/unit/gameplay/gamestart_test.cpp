@@ -1,0 +1,143 @@
+// Game start: the values drawn from the difficulty, the pool reset, where the
+// heroine starts, and what a new game keeps from the last one.
+#include <algorithm>
+
+#include "unit/gameplay/fixture.h"
+
+namespace vorla::test {
+namespace {
+
+using GameStartTest = GameTest;
+
+const Colour kBulletColours[] = {255, 16711680, 65280, 65535, 35071};
+
+TEST_F(GameStartTest, DifficultyTable) {
+    struct Row {
+        int difficulty, bullets, interval, hp, gauge;
+        double sheep;
+        const char* name;
+    };
+    const Row rows[] = {{0, 30, 5, 300, 20, 0.007, "Easy"},
+                        {1, 40, 4, 330, 21, 0.008, "Normal"},
+                        {2, 50, 3, 360, 22, 0.009, "Hard"},
+                        {3, 60, 2, 390, 23, 0.010, "Lunatic"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        form.Rank_showdiff[r.difficulty].ForeColor = 1000 + r.difficulty;
+        start(r.difficulty);
+        EXPECT_EQ(game.bulletCount, r.bullets);
+        EXPECT_EQ(game.fireInterval, r.interval);
+        EXPECT_EQ(game.enemyHP, r.hp);
+        EXPECT_EQ(game.enemyMaxHP, r.hp);
+        EXPECT_EQ(game.grazePerBomb, r.gauge);
+        EXPECT_NEAR(game.sheepChance, r.sheep, 1e-12);
+        EXPECT_EQ(form.showdifficult.Caption, r.name);
+        EXPECT_EQ(form.showdifficult.ForeColor, Colour(1000 + r.difficulty));
+        EXPECT_EQ(game.lives, 3);
+        EXPECT_EQ(game.bombs, 3);
+    }
+}
+
+TEST_F(GameStartTest, ResetsAllOfThePoolEvenAboveBulletCount) {
+    // Leave the pool as a game might: some flying, grazed, frozen white.
+    for (int i : {1, 30, 31, 500, 1024}) {
+        bullet(i).Visible = true;
+        bullet(i).Tag = 0;
+        bullet(i).FillColor = 16777215;
+        bullet(i).shape = Shape::Rectangle;
+        bullet(i).BorderColor = 0;
+        bullet(i).BackStyle = 0;
+    }
+    start(0);
+    for (int i = 1; i <= 1024; ++i) {
+        const Shape& s = bullet(i);
+        SCOPED_TRACE(i);
+        ASSERT_FALSE(s.Visible);
+        ASSERT_EQ(s.shape, Shape::Circle);
+        ASSERT_EQ(s.BackStyle, 1);
+        ASSERT_EQ(s.FillStyle, 0);
+        ASSERT_EQ(s.BorderColor, 255u);
+        ASSERT_EQ(s.Tag, 1);
+        ASSERT_NE(std::find(std::begin(kBulletColours), std::end(kBulletColours), s.FillColor),
+                  std::end(kBulletColours));
+    }
+}
+
+TEST_F(GameStartTest, PoolsAreNamedAndShapedAsStartUpMakesThem) {
+    ASSERT_EQ(form.find("w1"), game.bulletShapes[1]);
+    ASSERT_EQ(form.find("w1024"), game.bulletShapes[1024]);
+    ASSERT_EQ(form.find("p64"), game.shotShapes[64]);
+    const Shape& p = *game.shotShapes[1];
+    EXPECT_FALSE(p.Visible);
+    EXPECT_EQ(p.shape, Shape::Rectangle);
+    EXPECT_EQ(p.Width, 120);
+    EXPECT_EQ(p.Height, 280);
+    EXPECT_EQ(p.FillColor, 255u);
+    // Made last, the shots lie in front of the bullets.
+    EXPECT_EQ(form.children.front(), game.shotShapes[64]);
+}
+
+TEST_F(GameStartTest, RandomColourCoversTheFiveColours) {
+    platform.script = {0.0f, 0.2f, 0.4f, 0.6f, 0.8f, 0.9999f};
+    const Colour expected[] = {255, 16711680, 65280, 65535, 35071, 35071};
+    for (Colour c : expected) EXPECT_EQ(game.randomBulletColour(), c);
+}
+
+TEST_F(GameStartTest, HeroinesStartAtTheirOwnHitbox) {
+    start(0, 1);
+    EXPECT_EQ(form.player.Left, 2800);
+    EXPECT_EQ(form.player.Width, 130);
+    start(0, 2);
+    EXPECT_EQ(form.player.Left, 2790);
+    EXPECT_EQ(form.player.Top, 5640);
+    EXPECT_EQ(form.player.Width, 140);
+    EXPECT_EQ(form.player.Height, 140);
+    EXPECT_EQ(form.playercover.Left, 2640);
+    EXPECT_EQ(form.playercover.Top, 5280);
+    EXPECT_EQ(form.playercover.Width, 405);
+    EXPECT_EQ(form.playercover.Height, 780);
+}
+
+TEST_F(GameStartTest, ShowsThePlayScreenStartsTheMusicAndTheTimer) {
+    form.quittip.Visible = true;
+    form.Enemypoint.Visible = false;
+    start(1);
+    EXPECT_EQ(game.activeScreen, "Panelbox");
+    EXPECT_TRUE(form.Panelbox.Visible);
+    EXPECT_FALSE(form.quittip.Visible);
+    EXPECT_TRUE(form.Enemypoint.Visible);
+    EXPECT_TRUE(form.Timer1.Enabled);
+    ASSERT_EQ(media.commands.size(), 2u);
+    EXPECT_EQ(media.commands[0], "stop cover");
+    EXPECT_EQ(media.commands[1], "play ploon");
+    EXPECT_EQ(game.fpsStart, float(platform.clock));
+}
+
+TEST_F(GameStartTest, KeepsTheGaugeAndTheEnemysPlaceFromTheLastGame) {
+    start(0);
+    EXPECT_EQ(game.bombGauge, 0);  // the first game after start-up
+    form.ploon.Move(1000, 1500);
+    game.lives = 0;
+    game.Timer1_Timer();  // the game ends
+    ASSERT_FALSE(form.Timer1.Enabled);
+    const double left = form.ploon.Left, top = form.ploon.Top;
+    start(0);
+    EXPECT_EQ(game.bombGauge, 1);
+    EXPECT_EQ(form.ploon.Left, left);
+    EXPECT_EQ(form.ploon.Top, top);
+}
+
+TEST_F(GameStartTest, APendingDeathDoesNotCarryIntoTheNextGame) {
+    start(0);
+    game.hitPending = true;
+    game.hitWindow = 2;
+    game.endGame();
+    start(0);
+    EXPECT_FALSE(game.hitPending);
+    EXPECT_EQ(game.hitWindow, 0);
+    ticks(15);
+    EXPECT_EQ(game.lives, 3);
+}
+
+}  // namespace
+}  // namespace vorla::test
