@@ -150,6 +150,11 @@ public:
     // Makes the ranking request object; main supplies the real one.
     std::function<std::unique_ptr<WebRequest>()> webRequestFactory;
 
+    // --- records internals -----------------------------------------------------------
+    std::string ledgerPath();
+    bool keepRecord();      // appends the finished game to the ledger
+    bool submitRanking();   // sends it to the ranking and waits (bounded)
+
     // --- records ------------------------------------------------------------------------
     std::unique_ptr<md5> md5Engine;
     std::unique_ptr<WebRequest> webRequest;

@@ -14,6 +14,8 @@ public:
     virtual int ReadyState() = 0;
     // True when the finished request got a 2xx answer.
     virtual bool succeeded() = 0;
+    // Gives up the request under way; ReadyState no longer matters for it.
+    virtual void abort() {}
 };
 
 }  // namespace vorla

@@ -51,6 +51,11 @@ public:
     [[noreturn]] virtual void End(int status) = 0;
     // The directory the program runs from, without a trailing separator.
     virtual std::string AppPath() = 0;
+
+    // The local date and time as "YYYY-MM-DD HH:MM:SS".
+    virtual std::string Now();
+    // Seconds on a clock that never jumps, for measuring waits.
+    virtual double Elapsed();
 };
 
 // Thrown by platforms that end the program by unwinding (the test double, and

@@ -32,6 +32,10 @@ public:
     void MsgBox(const std::string& text) override { messages.push_back(text); }
     [[noreturn]] void End(int status) override { throw ProgramEnd{status}; }
     std::string AppPath() override { return appPath; }
+    std::string now = "2026-12-12 20:15:00";
+    std::string Now() override { return now; }
+    // The wait clock follows the manual clock, so tests move both at once.
+    double Elapsed() override { return clock; }
 };
 
 class RecordingMedia : public Media {

@@ -1,0 +1,39 @@
+// Sending a finished game to the ranking and waiting for the answer while the
+// window stays alive.
+#include "gameplay/game.h"
+#include "records/ranking.h"
+#include "records/web_request.h"
+
+namespace vorla {
+
+bool Game::submitRanking() {
+    RankingEntry entry;
+    entry.playerName = playerName;
+    entry.score = form.showscore.Caption;
+    entry.time = platform.Now();
+    entry.difficulty = form.Rank_showdiff[difficulty].Caption;
+    entry.character = currentCharacter->name;
+    entry.sheep = sheepCount;
+
+    webRequest->Open("GET", rankingUrl(*md5Engine, rankingHost(), entry), true);
+    webRequest->send();
+    form.uploadtip.Caption = kUploadSending;
+
+    const double sent = platform.Elapsed();
+    bool gaveUp = false;
+    while (webRequest->ReadyState() != 4) {
+        platform.DoEvents();
+        const double waited = platform.Elapsed() - sent;
+        if (waited > kRankingTimeLimitSeconds) {
+            webRequest->abort();
+            gaveUp = true;
+            break;
+        }
+        if (waited > kSlowNetworkSeconds) form.uploadtip.Caption = kUploadSlow;
+    }
+    const bool ok = !gaveUp && webRequest->succeeded();
+    form.uploadtip.Caption = ok ? kUploadDone : kUploadFailed;
+    return ok;
+}
+
+}  // namespace vorla

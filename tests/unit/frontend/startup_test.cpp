@@ -1,0 +1,187 @@
+// Start-up on a temporary copy of the shipped data: the order of its checks,
+// what it prepares, and how every failure ends the program.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "gameplay/game.h"
+#include "records/web_request.h"
+#include "support/fakes.h"
+
+namespace fs = std::filesystem;
+
+namespace vorla {
+namespace {
+
+struct NullRequest : WebRequest {
+    void Open(const std::string&, const std::string&, bool) override {}
+    void send() override {}
+    int ReadyState() override { return 4; }
+    bool succeeded() override { return true; }
+};
+
+// A fresh window and game with their own copy of the shipped data.
+struct StartupWorld {
+    std::string dir;
+    Form1 form;
+    test::FakePlatform platform;
+    test::RecordingMedia media;
+    Game game{form, platform, media};
+
+    StartupWorld() {
+        char tmpl[] = "/tmp/vorla-startup-XXXXXX";
+        dir = ::mkdtemp(tmpl);
+        fs::copy(std::string(VORLA_SOURCE_DIR) + "/data", dir, fs::copy_options::recursive);
+        writeName("Tester\r\n");
+        platform.appPath = dir;
+        game.webRequestFactory = [] { return std::make_unique<NullRequest>(); };
+    }
+    ~StartupWorld() { fs::remove_all(dir); }
+
+    void writeName(const std::string& bytes) { std::ofstream(dir + "/NAME.txt", std::ios::binary) << bytes; }
+
+    // Runs Form_Load; returns the exit status it ended with, or -1 if it returned.
+    int load() {
+        try {
+            game.Form_Load();
+            return -1;
+        } catch (const ProgramEnd& end) {
+            return end.status;
+        }
+    }
+};
+
+struct StartupTest : ::testing::Test, StartupWorld {};
+
+TEST_F(StartupTest, PreparesEverythingAndStartsTheTitleMusic) {
+    ASSERT_EQ(load(), -1) << (platform.messages.empty() ? "" : platform.messages[0]);
+    EXPECT_TRUE(platform.messages.empty());
+    EXPECT_EQ(game.playerName, "Tester");
+    const std::vector<std::string> music = {"open " + dir + "\\BGM\\main.mid alias cover",
+                                            "open " + dir + "\\BGM\\ploon.mid alias ploon", "play cover"};
+    EXPECT_EQ(media.commands, music);
+    for (const Image& s : form.bigstar) EXPECT_FALSE(s.Visible);
+    for (const Image& s : form.sheeps) EXPECT_FALSE(s.Visible);
+    for (int i = 1; i <= 64; ++i) {
+        ASSERT_NE(game.shotShapes[i], nullptr);
+        EXPECT_EQ(game.shotShapes[i]->name, "p" + std::to_string(i));
+        EXPECT_EQ(game.shotShapes[i]->Width, 120);
+        EXPECT_EQ(game.shotShapes[i]->Height, 280);
+    }
+    for (int i = 1; i <= 1024; ++i) EXPECT_EQ(game.bulletShapes[i]->name, "w" + std::to_string(i));
+    EXPECT_EQ(platform.randomizeCalls, 1);
+    EXPECT_EQ(form.rankbox.Picture, form.Mainbox.Picture);
+    EXPECT_EQ(form.Manualbox.Picture, form.Mainbox.Picture);
+    EXPECT_EQ(form.optionbox.Picture, form.Mainbox.Picture);
+    EXPECT_EQ(form.Width, 9100);
+    EXPECT_EQ(form.Height, 7800);
+    EXPECT_EQ(form.manual_body.Caption, game.manualPages[0]);
+    EXPECT_EQ(game.taviCharacter.name, "Tavi");
+    EXPECT_EQ(game.peloraCharacter.color(), "65535");
+    EXPECT_EQ(game.characterSelection, 1);
+    EXPECT_EQ(game.activeScreen, "");
+    EXPECT_FALSE(form.Timer1.Enabled);
+    EXPECT_TRUE(form.Timer4.Enabled);
+    for (int i = 1; i <= 3; ++i) ASSERT_NE(game.taviFrames[i], nullptr);
+    EXPECT_EQ(game.enemyPictures[2]->width, 51);
+
+    game.Form_Unload();
+    EXPECT_EQ(media.commands[3], "close cover");
+    EXPECT_EQ(media.commands[4], "close ploon");
+}
+
+TEST(StartupNameTest, PlayerNameFile) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool starts;
+        std::string name;
+    } cases[] = {
+        {"different case passes", "Gelvi\r\n", true, "Gelvi"},
+        {"trailing space passes and is kept", "gelvi \r\n", true, "gelvi "},
+        {"only the first line counts", "Alice\r\ngelvi\r\n", true, "Alice"},
+        {"no line end at all", "Bob", true, "Bob"},
+        {"Unix line end", "Carol\nx\n", true, "Carol"},
+        {"GBK name", "\xC2\xB7\xC8\xCB\xBC\xD7\r\n", true, "路人甲"},
+        {"UTF-8 name with byte-order mark", "\xEF\xBB\xBF路人乙\r\n", true, "路人乙"},
+        {"the default name stops", "gelvi\r\n", false, ""},
+        {"the default name with a byte-order mark stops", "\xEF\xBB\xBFgelvi\n", false, ""},
+        {"an empty file stops", "", false, ""},
+        {"an empty first line stops", "\r\nAlice\r\n", false, ""},
+    };
+    for (const auto& c : cases) {
+        StartupWorld w;
+        w.writeName(c.bytes);
+        int status = w.load();
+        if (c.starts) {
+            EXPECT_EQ(status, -1) << c.what;
+            EXPECT_EQ(w.game.playerName, c.name) << c.what;
+        } else {
+            EXPECT_GT(status, 0) << c.what;
+            ASSERT_EQ(w.platform.messages.size(), 1u) << c.what;
+        }
+    }
+}
+
+TEST_F(StartupTest, DefaultNameMessageIsExact) {
+    writeName("gelvi\r\n");
+    EXPECT_GT(load(), 0);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0],
+              "现在的玩家名称为默认的gelvi,请使用记事本修改name.txt中的游戏名,支持中文,名称将用于在线排名,"
+              "否则将无法启动游戏");
+    EXPECT_TRUE(media.commands.empty());  // nothing started before the name check
+}
+
+TEST_F(StartupTest, DigestChecksRunBeforeTheName) {
+    writeName("gelvi\r\n");
+    std::ofstream(dir + "/picture/gelvi.bmp", std::ios::app | std::ios::binary) << "x";
+    EXPECT_GT(load(), 0);
+    ASSERT_EQ(platform.messages.size(), 1u);
+    EXPECT_EQ(platform.messages[0], "请不要修改游戏资源！");
+}
+
+TEST(StartupFailureTest, EveryFailureEndsWithAMessageAndANonZeroStatus) {
+    const struct {
+        const char* what;
+        std::function<void(StartupWorld&)> damage;
+        const char* mentions;
+    } cases[] = {
+        {"missing NAME.txt", [](StartupWorld& t) { fs::remove(t.dir + "/NAME.txt"); }, "NAME.txt"},
+        {"missing filecheck.dat", [](StartupWorld& t) { fs::remove(t.dir + "/filecheck.dat"); }, "filecheck.dat"},
+        {"changed filecheck.dat",
+         [](StartupWorld& t) { std::ofstream(t.dir + "/filecheck.dat", std::ios::app) << " "; }, "请不要修改游戏核心文件！"},
+        {"no web request", [](StartupWorld& t) { t.game.webRequestFactory = nullptr; }, "网络"},
+    };
+    for (const auto& c : cases) {
+        StartupWorld w;
+        c.damage(w);
+        EXPECT_GT(w.load(), 0) << c.what;
+        ASSERT_EQ(w.platform.messages.size(), 1u) << c.what;
+        EXPECT_NE(w.platform.messages[0].find(c.mentions), std::string::npos)
+            << c.what << ": " << w.platform.messages[0];
+    }
+}
+
+TEST_F(StartupTest, AnUnlistedPictureThatIsMissingStopsStartUp) {
+    // Pictures outside the verified list are only noticed when loaded.
+    std::ifstream list(dir + "/filecheck.dat");
+    std::string listed, line;
+    for (int i = 0; i < 17 && std::getline(list, line); ++i) listed += line.substr(34) + "\n";
+    for (const char* file : {"tavil.bmp", "tavi.bmp", "tavir.bmp", "peloral.bmp", "pelora.bmp", "pelorar.bmp",
+                             "sheepl.bmp", "sheepr.bmp", "gelvi.bmp", "gelvi_in_shock.bmp", "bigstar_yellow.bmp",
+                             "bigstar_red.bmp", "bigstar_green.bmp", "mainmenu.bmp", "bomb.bmp", "life.bmp",
+                             "star.bmp", "grass.bmp"}) {
+        if (listed.find(std::string(file) + "\r") != std::string::npos) continue;
+        StartupWorld w;
+        fs::remove(w.dir + "/picture/" + file);
+        EXPECT_GT(w.load(), 0) << file;
+        ASSERT_EQ(w.platform.messages.size(), 1u) << file;
+        EXPECT_NE(w.platform.messages[0].find(file), std::string::npos) << w.platform.messages[0];
+    }
+}
+
+}  // namespace
+}  // namespace vorla
