@@ -5,6 +5,22 @@
 
 namespace vorla {
 
+namespace {
+
+bool providesAll(TTF_Font* f, const std::string& s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = s[i];
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        Uint32 cp = n == 1 ? c : c & (0x7F >> n);
+        for (size_t k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        i += n;
+        if (cp >= 0x20 && !TTF_GlyphIsProvided32(f, cp)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 TextCache::TextCache(SDL_Renderer* renderer, Fonts& fonts, size_t capacity)
     : renderer_(renderer), fonts_(fonts), capacity_(capacity) {}
 
@@ -45,9 +61,25 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
     Text text;
     TTF_Font* f = fonts_.get(font);
     if (!f) return text;
-    auto measure = [f](const std::string& s) {
+    // The window's default face has no Chinese; such captions take the Ming
+    // face at the same size rather than showing empty boxes.
+    if (font.face.empty() && !providesAll(f, caption)) {
+        Font ming = font;
+        ming.face = "SimSun";
+        if (TTF_Font* m = fonts_.get(ming)) f = m;
+    }
+    // Lines are measured upright: the slant of italic text hangs over the
+    // end of the line without pushing the last character to the next one.
+    TTF_Font* upright = f;
+    if (font.italic) {
+        Font plain = font;
+        plain.italic = false;
+        if (f != fonts_.get(font)) plain.face = "SimSun";
+        if (TTF_Font* p = fonts_.get(plain)) upright = p;
+    }
+    auto measure = [upright](const std::string& s) {
         int w = 0, h = 0;
-        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        TTF_SizeUTF8(upright, s.c_str(), &w, &h);
         return w;
     };
     std::string joined;

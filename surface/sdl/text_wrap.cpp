@@ -64,25 +64,6 @@ std::vector<Token> tokenize(const std::string& p) {
     return out;
 }
 
-// Splits a token wider than the line into pieces that fit, one character at least each.
-std::vector<std::string> splitLong(const std::string& t, int width, const MeasureText& measure) {
-    std::vector<std::string> pieces;
-    std::string cur;
-    for (size_t i = 0; i < t.size();) {
-        char32_t cp;
-        size_t n = decode(t, i, cp);
-        std::string ch = t.substr(i, n);
-        i += n;
-        if (!cur.empty() && measure(cur + ch) > width) {
-            pieces.push_back(cur);
-            cur.clear();
-        }
-        cur += ch;
-    }
-    if (!cur.empty()) pieces.push_back(cur);
-    return pieces;
-}
-
 void wrapParagraph(const std::string& p, int width, const MeasureText& measure,
                    std::vector<std::string>& lines) {
     std::string line, spaces;
@@ -99,11 +80,6 @@ void wrapParagraph(const std::string& p, int width, const MeasureText& measure,
             line = t.text;
         }
         spaces.clear();
-        if (measure(line) > width) {
-            std::vector<std::string> pieces = splitLong(line, width, measure);
-            for (size_t k = 0; k + 1 < pieces.size(); ++k) lines.push_back(pieces[k]);
-            line = pieces.back();
-        }
     }
     lines.push_back(line);
 }

@@ -12,8 +12,9 @@ namespace vorla {
 // Width in pixels of a piece of UTF-8 text.
 using MeasureText = std::function<int(const std::string&)>;
 
-// Splits utf8 into lines no wider than width (a word or character wider than
-// the whole width is split where it must). "\n" and "\r\n" force a break.
+// Splits utf8 into lines no wider than width. A single word wider than the
+// whole width stays whole on its own line (the label clips it, as the system's
+// labels do). "\n" and "\r\n" force a break.
 std::vector<std::string> wrapText(const std::string& utf8, int width, const MeasureText& measure);
 
 }  // namespace vorla

@@ -1,0 +1,265 @@
+// The renderer draws the model as the player must see it: panels over the
+// play field, transparent magenta, pictures at natural size or stretched,
+// shapes with their fill, border and back styles, labels wrapped and clipped
+// within their rectangle, the logical picture scaled with its aspect kept.
+#include <gtest/gtest.h>
+
+#include "unit/sdl/render_fixture.h"
+
+namespace vorla::test {
+namespace {
+
+constexpr Colour kRed = 255, kGreen = 65280, kBlue = 16711680, kYellow = 65535;
+
+TEST_F(RenderTest, PanelsCoverFormControlsWhateverTheirOrder) {
+    form.Panelbox.Move(6240, 120);
+    form.Panelbox.Visible = true;
+    form.Panelbox.BackColor = kYellow;
+    // A bullet created at run time is in front of every form-level control,
+    // and the first-letter label lies under the side panel by design.
+    Shape& bullet = form.addShape("bullet");
+    bullet.shape = Shape::Circle;
+    bullet.FillStyle = 0;
+    bullet.FillColor = kRed;
+    place(bullet, 450, 100, 20, 20);  // inside the side panel (416..593)
+    Shape& free = form.addShape("bullet2");
+    free.shape = Shape::Circle;
+    free.FillStyle = 0;
+    free.FillColor = kRed;
+    place(free, 100, 100, 20, 20);
+    form.Label16.Visible = true;
+    form.Panelbox.ZOrder(1);  // even sent behind everything, a panel still covers
+    draw();
+    EXPECT_EQ(pixel(460, 110), rgb(kYellow));
+    EXPECT_EQ(pixel(110, 110), rgb(kRed));
+    const int labelPixels = count(472, 248, 529, 313, [](std::uint32_t p) { return p != rgb(kYellow); });
+    EXPECT_EQ(labelPixels, 0);
+}
+
+TEST_F(RenderTest, HiddenControlsAndContentsOfHiddenPanelsAreNotDrawn) {
+    form.Mainbox.Move(0, 0);
+    form.Mainbox.BackColor = kBlue;
+    form.Label12.Caption.clear();
+    form.Label12.BackStyle = 1;
+    form.Label12.BackColor = kRed;
+    place(form.Label12, 10, 10, 50, 50);
+    draw();  // Mainbox itself is hidden
+    EXPECT_EQ(pixel(30, 30), kFormBack);
+    form.Mainbox.Visible = true;
+    form.Label12.Visible = false;
+    draw();
+    EXPECT_EQ(pixel(30, 30), rgb(kBlue));
+    form.Label12.Visible = true;
+    draw();
+    EXPECT_EQ(pixel(30, 30), rgb(kRed));
+}
+
+TEST_F(RenderTest, MagentaPixelsAreTransparent) {
+    place(form.gamebox, 0, 0, 100, 100);
+    form.gamebox.FillStyle = 0;
+    form.gamebox.FillColor = kBlue;
+    form.ploon.setPicture(picture(4, 4, [](int x, int) { return x < 2 ? 0xFF00FFu : 0x00FF00u; }));
+    form.ploon.Move(10 * 15, 10 * 15);
+    form.ploon.Visible = true;
+    draw();
+    EXPECT_EQ(pixel(10, 10), rgb(kBlue));
+    EXPECT_EQ(pixel(11, 13), rgb(kBlue));
+    EXPECT_EQ(pixel(12, 10), 0x00FF00u);
+    // Nearly magenta is a colour like any other.
+    form.ploon.setPicture(picture(4, 4, [](int, int) { return 0xFE00FFu; }));
+    draw();
+    EXPECT_EQ(pixel(10, 10), 0xFE00FFu);
+}
+
+TEST_F(RenderTest, ImagesAtNaturalSizeOrStretched) {
+    const struct {
+        bool stretch;
+        std::uint32_t at15, at35;
+    } cases[] = {{false, 0x00FF00u, kFormBack}, {true, 0x00FF00u, 0x00FF00u}};
+    for (const auto& c : cases) {
+        form.grass[1].Stretch = c.stretch;
+        form.grass[1].setPicture(picture(10, 10, [](int, int) { return 0x00FF00u; }));
+        place(form.grass[1], 10, 10, 40, 40);
+        draw();
+        EXPECT_EQ(pixel(15, 15), c.at15) << "stretch " << c.stretch;
+        EXPECT_EQ(pixel(35, 35), c.at35) << "stretch " << c.stretch;
+    }
+}
+
+TEST_F(RenderTest, PanelPictureAtNaturalSizeClippedByThePanel) {
+    place(form.Mainbox, 20, 20, 50, 50);
+    form.Mainbox.BackColor = kBlue;
+    form.Mainbox.Picture = picture(100, 30, [](int, int) { return 0x00FF00u; });
+    draw();
+    EXPECT_EQ(pixel(25, 25), 0x00FF00u);
+    EXPECT_EQ(pixel(25, 60), rgb(kBlue));   // below the picture: the back colour
+    EXPECT_EQ(pixel(75, 25), kFormBack);    // the picture stops at the panel's edge
+}
+
+TEST_F(RenderTest, ShapeFillBorderAndBackStyles) {
+    struct Case {
+        const char* what;
+        int shape, fillStyle, backStyle, borderStyle;
+        std::uint32_t centre, edge, corner;
+    };
+    const std::uint32_t F = rgb(kRed), B = rgb(kBlue), K = rgb(kGreen), N = kFormBack;
+    const Case cases[] = {
+        {"solid circle", Shape::Circle, 0, 0, 1, F, K, N},
+        {"circle without border", Shape::Circle, 0, 0, 0, F, F, N},
+        {"transparent circle, opaque back", Shape::Circle, 1, 1, 1, B, K, N},
+        {"transparent circle", Shape::Circle, 1, 0, 1, N, K, N},
+        {"solid rectangle", Shape::Rectangle, 0, 0, 1, F, K, K},
+        {"rectangle frame", Shape::Rectangle, 1, 0, 1, N, K, K},
+        {"opaque rectangle", Shape::Rectangle, 1, 1, 0, B, B, B},
+    };
+    for (const Case& c : cases) {
+        Shape& s = form.gamebox;
+        s.shape = c.shape;
+        s.FillStyle = c.fillStyle;
+        s.FillColor = kRed;
+        s.BackStyle = c.backStyle;
+        s.BackColor = kBlue;
+        s.BorderStyle = c.borderStyle;
+        s.BorderColor = kGreen;
+        place(s, 100, 100, 41, 41);
+        draw();
+        EXPECT_EQ(pixel(120, 120), c.centre) << c.what;
+        EXPECT_EQ(pixel(100, 120), c.edge) << c.what;
+        EXPECT_EQ(pixel(100, 100), c.corner) << c.what;
+    }
+}
+
+TEST_F(RenderTest, CircleIsInscribedInTheSmallerSideAndCentred) {
+    Shape& s = form.player;
+    s.shape = Shape::Circle;
+    s.FillStyle = 0;
+    s.FillColor = kRed;
+    s.BorderStyle = 0;
+    place(s, 100, 100, 60, 20);  // a 20-pixel circle at 120..140
+    draw();
+    EXPECT_EQ(pixel(110, 110), kFormBack);
+    EXPECT_EQ(pixel(121, 110), rgb(kRed));
+    EXPECT_EQ(pixel(138, 110), rgb(kRed));
+    EXPECT_EQ(pixel(142, 110), kFormBack);
+}
+
+bool ink(std::uint32_t p) { return p != RenderTest::kFormBack; }
+
+TEST_F(RenderTest, LabelsWrapWithinTheirWidthAndAreClippedToTheirRectangle) {
+    for (const char* caption : {"The sheep are restless tonight and Gelvi knows it well",
+                                "本游戏纯属虚构，与现实中的任何人物、团体与羊只均无关系。"}) {
+        Label& l = form.quittip;
+        l.Caption = caption;
+        l.font = Font{"SimSun", 12, true, false};
+        l.ForeColor = kRed;
+        place(l, 100, 100, 90, 200);
+        draw();
+        EXPECT_EQ(count(0, 0, 600, 492, ink) - count(100, 100, 190, 300, ink), 0) << caption;
+        // Several lines: ink well below the first one.
+        EXPECT_GT(count(100, 140, 190, 300, ink), 0) << caption;
+        // A label too short for its text shows only what fits.
+        place(l, 100, 100, 90, 18);
+        draw();
+        EXPECT_GT(count(100, 100, 190, 118, ink), 0) << caption;
+        EXPECT_EQ(count(0, 118, 600, 492, ink), 0) << caption;
+    }
+}
+
+TEST_F(RenderTest, LabelBackgroundAndAlignment) {
+    Label& l = form.showfps;
+    l.Caption = "88";
+    l.font = Font{"SimSun", 12, true, false};
+    l.ForeColor = kBlue;
+    place(l, 100, 100, 200, 20);
+    auto inkColumns = [&](int& first, int& last) {
+        first = 600, last = -1;
+        for (int x = 100; x < 300; ++x)
+            for (int y = 100; y < 120; ++y)
+                if (pixel(x, y) != kFormBack && pixel(x, y) != rgb(kYellow)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+    };
+    int first, last;
+    l.Alignment = 0;
+    draw();
+    inkColumns(first, last);
+    EXPECT_LT(first, 104);
+    l.Alignment = 1;
+    draw();
+    inkColumns(first, last);
+    EXPECT_GT(last, 295);
+    l.Alignment = 2;
+    draw();
+    inkColumns(first, last);
+    EXPECT_NEAR((first + last) / 2.0, 200, 3);
+    EXPECT_EQ(pixel(102, 118), kFormBack);
+    l.BackStyle = 1;
+    l.BackColor = kYellow;
+    draw();
+    EXPECT_EQ(pixel(102, 118), rgb(kYellow));
+    EXPECT_EQ(pixel(299, 100), rgb(kYellow));
+    EXPECT_EQ(pixel(300, 100), kFormBack);
+}
+
+TEST_F(RenderTest, EveryDesignFaceDrawsChineseText) {
+    for (const char* face : {"SimSun", "KaiTi", "display", ""}) {
+        form.quittip.Caption = "劫羊账本";
+        form.quittip.font = Font{face, 15, false, false};
+        place(form.quittip, 10, 10, 200, 40);
+        draw();
+        EXPECT_GT(count(10, 10, 210, 50, ink), 100) << "face '" << face << "'";
+    }
+}
+
+TEST_F(RenderTest, FrameShowsItsCaptionAndContents) {
+    place(form.characterbox, 0, 0, 600, 492);
+    form.characterbox.BackColor = kYellow;
+    place(form.Frame1, 20, 40, 300, 300);
+    form.Frame1.BackColor = kYellow;
+    form.characterdetail.BackStyle = 1;
+    form.characterdetail.BackColor = kRed;
+    place(form.characterdetail, 10, 30, 50, 50);  // relative to the frame
+    draw();
+    EXPECT_GT(count(25, 40, 120, 56, [](std::uint32_t p) { return p != rgb(kYellow); }), 20);
+    EXPECT_EQ(pixel(35, 75), rgb(kRed));
+    form.Frame1.Visible = false;
+    draw();
+    EXPECT_EQ(pixel(35, 75), rgb(kYellow));
+}
+
+TEST_F(RenderTest, WiderTargetKeepsTheAspectRatio) {
+    const struct {
+        int w, h;
+        int barX;  // a point in the black bar, or -1
+        int inX, inY;
+    } cases[] = {{1200, 492, 100, 600, 200}, {600, 984, -1, 300, 500}, {1200, 984, -1, 1199, 983}};
+    for (const auto& c : cases) {
+        open(c.w, c.h);
+        place(form.Mainbox, 0, 0, 600, 492);
+        form.Mainbox.BackColor = kRed;
+        draw();
+        if (c.barX >= 0) {
+            EXPECT_EQ(pixel(c.barX, c.h / 2), 0u) << c.w << "x" << c.h;
+        }
+        EXPECT_EQ(pixel(c.inX, c.inY), rgb(kRed)) << c.w << "x" << c.h;
+    }
+    // Tall target: bars above and below.
+    open(600, 984);
+    place(form.Mainbox, 0, 0, 600, 492);
+    form.Mainbox.BackColor = kRed;
+    draw();
+    EXPECT_EQ(pixel(300, 100), 0u);
+}
+
+TEST_F(RenderTest, ChangingCaptionsDoNotGrowTheTextCacheWithoutBound) {
+    place(form.showfps, 10, 10, 100, 20);
+    for (int i = 0; i < 2000; ++i) {
+        form.showfps.Caption = std::to_string(i);
+        draw();
+    }
+    EXPECT_LE(renderer->texts().size(), 401u);
+}
+
+}  // namespace
+}  // namespace vorla::test

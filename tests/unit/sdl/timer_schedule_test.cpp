@@ -1,0 +1,155 @@
+// The window timers' schedule on a fake clock: a fixed 100 Hz for the play
+// timer, no bursts after a stall, fresh intervals when switched on, and no
+// timer re-entering its own handler from a nested event pass.
+#include "surface/sdl/timer_schedule.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace vorla {
+namespace {
+
+constexpr Micros ms = 1000;
+
+// Polls like the loop does: wake at `wake` times, fire when due.
+int fireCount(TimerSchedule& s, int intervalMs, const std::vector<Micros>& wakes) {
+    int n = 0;
+    for (Micros t : wakes)
+        if (s.poll(true, intervalMs, t)) {
+            s.fired(t);
+            ++n;
+        }
+    return n;
+}
+
+TEST(TimerSchedule, HoldsOneHundredTicksASecondDespiteLateWakeUps) {
+    TimerSchedule s;
+    s.poll(true, 10, 0);
+    // Every wake-up lands up to 1.9 ms late, as a busy system wakes us; a
+    // schedule built on "now + interval" would drift to about 84 Hz.
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<Micros> late(0, 1900);
+    std::vector<Micros> wakes;
+    for (Micros due = 10 * ms; due <= 10000 * ms; due += 10 * ms) wakes.push_back(due + late(rng));
+    EXPECT_EQ(fireCount(s, 10, wakes), 1000);
+    EXPECT_EQ(s.nextDue(), 10010 * ms);
+}
+
+TEST(TimerSchedule, StallSkipsMissedEventsInsteadOfBursting) {
+    TimerSchedule s;
+    s.poll(true, 10, 0);
+    // Nothing ran for 35 ms: one event now, the next on the original grid.
+    EXPECT_TRUE(s.poll(true, 10, 35 * ms));
+    s.fired(35 * ms);
+    EXPECT_FALSE(s.poll(true, 10, 35 * ms));
+    EXPECT_EQ(s.nextDue(), 40 * ms);
+    // Exactly one interval late is also a missed event.
+    EXPECT_TRUE(s.poll(true, 10, 50 * ms));
+    s.fired(50 * ms);
+    EXPECT_EQ(s.nextDue(), 60 * ms);
+    // Less than one interval late keeps the fixed schedule.
+    EXPECT_TRUE(s.poll(true, 10, 69 * ms));
+    s.fired(69 * ms);
+    EXPECT_EQ(s.nextDue(), 70 * ms);
+}
+
+TEST(TimerSchedule, SwitchingOnOrChangingIntervalStartsAFreshInterval) {
+    TimerSchedule s;
+    EXPECT_FALSE(s.poll(false, 800, 0));
+    EXPECT_EQ(s.nextDue(), kNever);
+    EXPECT_FALSE(s.poll(true, 800, 1000 * ms));
+    EXPECT_FALSE(s.poll(true, 800, 1799 * ms));
+    EXPECT_TRUE(s.poll(true, 800, 1800 * ms));
+    s.fired(1800 * ms);
+    // Off and on again well after: counting restarts from the moment it is on.
+    EXPECT_FALSE(s.poll(false, 800, 1900 * ms));
+    EXPECT_FALSE(s.poll(true, 800, 5000 * ms));
+    EXPECT_EQ(s.nextDue(), 5800 * ms);
+    // A new interval counts from the change.
+    EXPECT_FALSE(s.poll(true, 50, 5100 * ms));
+    EXPECT_EQ(s.nextDue(), 5150 * ms);
+    // Interval 0 never fires.
+    EXPECT_FALSE(s.poll(true, 0, 9000 * ms));
+    EXPECT_EQ(s.nextDue(), kNever);
+}
+
+class TimerBankTest : public ::testing::Test {
+protected:
+    Micros clock = 0;
+    std::function<Micros()> now = [this] { return clock; };
+    Timer a{"A", true, 10}, b{"B", true, 50};
+    TimerBank bank;
+    std::vector<std::string> fired;
+};
+
+TEST_F(TimerBankTest, FiresDueTimersOnceEachInOrder) {
+    bank.add(a, [&] { fired.push_back("A"); });
+    bank.add(b, [&] { fired.push_back("B"); });
+    bank.sync(clock);
+    EXPECT_EQ(bank.nextDue(), 10 * ms);
+    clock = 200 * ms;  // both long overdue: one event each, no burst
+    EXPECT_EQ(bank.fireDue(now), 2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(bank.fireDue(now), 0);
+    EXPECT_EQ(bank.nextDue(), 210 * ms);
+}
+
+TEST_F(TimerBankTest, HandlerSwitchingTimersIsFollowed) {
+    bank.add(a, [&] {
+        fired.push_back("A");
+        a.Enabled = false;  // like the splash timer stopping itself
+        b.Enabled = true;
+    });
+    bank.add(b, [&] { fired.push_back("B"); });
+    b.Enabled = false;
+    bank.sync(clock);
+    clock = 10 * ms;
+    bank.fireDue(now);
+    bank.sync(clock);
+    EXPECT_EQ(bank.nextDue(), 60 * ms);  // B counts from when it was switched on
+    clock = 100 * ms;
+    bank.fireDue(now);
+    EXPECT_EQ(fired, (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(TimerBankTest, NestedEventPassDoesNotReenterTheRunningHandler) {
+    int depth = 0, maxDepth = 0;
+    bank.add(a, [&] {
+        ++depth;
+        maxDepth = std::max(maxDepth, depth);
+        fired.push_back("A");
+        // A handler waiting on something processes pending events meanwhile.
+        for (int i = 0; i < 10; ++i) {
+            clock += 10 * ms;
+            bank.fireDue(now);
+        }
+        --depth;
+    });
+    bank.add(b, [&] { fired.push_back("B"); });
+    bank.sync(clock);
+    clock = 10 * ms;
+    bank.fireDue(now);
+    EXPECT_EQ(maxDepth, 1);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), "A"), 1);
+    EXPECT_EQ(std::count(fired.begin(), fired.end(), "B"), 2);  // B kept its 50 ms beat meanwhile
+}
+
+TEST_F(TimerBankTest, EndingFromAHandlerLeavesTheTimerUsable) {
+    bool throwNow = true;
+    bank.add(a, [&] {
+        fired.push_back("A");
+        if (throwNow) throw 42;
+    });
+    bank.sync(clock);
+    clock = 10 * ms;
+    EXPECT_THROW(bank.fireDue(now), int);
+    throwNow = false;
+    clock = 20 * ms;
+    EXPECT_EQ(bank.fireDue(now), 1);
+}
+
+}  // namespace
+}  // namespace vorla
