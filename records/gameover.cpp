@@ -7,9 +7,11 @@
 namespace vorla {
 
 void Game::gameover() {
-    // TODO(records): append the ledger line to Score.dat, then submit the
-    // result to the ranking server and wait for it (uploadtip). Everything
-    // below is the state part and runs after that wait.
+    // The ledger line is written and closed before the network is touched, so
+    // the game is kept whatever happens to the ranking request.
+    if (!keepRecord())
+        platform.MsgBox("无法写入本地账本 " + ledgerPath() + "，本局成绩没有记入劫羊账本。请检查游戏目录是否可写。");
+    submitRanking();
 
     form.Enemypoint.Visible = false;
     form.pause.Visible = false;

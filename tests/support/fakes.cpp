@@ -1,5 +1,8 @@
 #include "support/fakes.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace vorla::test {
 
 float FakePlatform::Rnd() {
@@ -12,5 +15,12 @@ float FakePlatform::Rnd() {
     seed = seed * 1103515245u + 12345u;
     return float((seed >> 8) & 0xFFFFFF) / 16777216.0f;
 }
+
+TempDir::TempDir() {
+    char tmpl[] = "/tmp/vorla-test-XXXXXX";
+    path_ = ::mkdtemp(tmpl);
+}
+
+TempDir::~TempDir() { std::filesystem::remove_all(path_); }
 
 }  // namespace vorla::test

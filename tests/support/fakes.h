@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/web_request.h"
 #include "sound/media.h"
 #include "surface/platform.h"
 
@@ -36,6 +37,30 @@ public:
     std::string Now() override { return now; }
     // The wait clock follows the manual clock, so tests move both at once.
     double Elapsed() override { return clock; }
+};
+
+// A ranking request that completes at once and records the URLs it was given.
+class RecordingRequest : public WebRequest {
+public:
+    std::vector<std::string> urls;
+    bool ok = true;
+    void Open(const std::string&, const std::string& url, bool) override { urls.push_back(url); }
+    void send() override {}
+    int ReadyState() override { return 4; }
+    bool succeeded() override { return ok; }
+};
+
+// A fresh directory under /tmp for one test, removed with it.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
 };
 
 class RecordingMedia : public Media {

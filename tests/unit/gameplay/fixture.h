@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gameplay/game.h"
+#include "records/md5.h"
 #include "support/fakes.h"
 
 namespace vorla::test {
@@ -25,8 +26,15 @@ protected:
     FakePlatform platform;
     RecordingMedia media;
     Game game{form, platform, media};
+    TempDir dataDir;  // where a finished game's ledger line goes
+    RecordingRequest* ranking = nullptr;
 
     GameTest() {
+        platform.appPath = dataDir.path();
+        game.md5Engine = std::make_unique<md5>();
+        auto request = std::make_unique<RecordingRequest>();
+        ranking = request.get();
+        game.webRequest = std::move(request);
         game.enemyPictures = {nullptr, pic(51, 66), pic(51, 66)};
         game.sheepPictures = {nullptr, pic(32, 22), pic(32, 22)};
         game.taviFrames = {nullptr, pic(27, 52), pic(27, 52), pic(27, 52)};
