@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "gameplay/game.h"
+#include "records/net/curl_request.h"
 #include "sound/sdl/mixer_media.h"
 #include "surface/form1.h"
 #include "surface/sdl/sdl_platform.h"
@@ -16,6 +17,7 @@ int main() {
         std::unique_ptr<Media> media = makeMixerMedia();
         Form1 form;
         Game game(form, platform, *media);
+        game.webRequestFactory = makeCurlRequest;
 
         Handlers handlers;
         handlers.keyDown = [&](int key, int shift) { game.Form_KeyDown(key, shift); };
