@@ -1,0 +1,32 @@
+// The trace writes a line for each change and nothing when nothing changed.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "frontend/trace.h"
+#include "gameplay/game.h"
+#include "support/fakes.h"
+
+namespace vorla {
+namespace {
+
+TEST(TraceTest, ReportsChangesOnce) {
+    Form1 form;
+    test::FakePlatform platform;
+    test::RecordingMedia media;
+    Game game(form, platform, media);
+    std::ostringstream out;
+    StateTrace trace(game, out);
+    trace.check();
+    EXPECT_EQ(out.str(), "trace fps=Label1\ntrace uploadtip=Tinsk记账中...\ntrace lives=0\n");
+    out.str("");
+    trace.check();
+    EXPECT_EQ(out.str(), "");
+    game.showactivity(form.Mainbox);
+    form.showfps.Caption = "100";
+    trace.check();
+    EXPECT_EQ(out.str(), "trace screen=Mainbox\ntrace fps=100\n");
+}
+
+}  // namespace
+}  // namespace vorla
