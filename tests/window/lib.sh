@@ -1,0 +1,134 @@
+# Shared helpers of the window tests: a private Xvfb, the game started from a
+# scratch copy of the game folder, screenshots and pixel checks, keys, closing
+# the window like a window manager would. Source it; it sets a cleanup trap.
+
+# Everything the tests need, or a clear message saying what is missing.
+require_tools() {
+    local t missing=()
+    for t in Xvfb xdotool import convert cc; do command -v "$t" >/dev/null || missing+=("$t"); done
+    if [ "${#missing[@]}" -gt 0 ]; then
+        echo "FAIL: missing tools: ${missing[*]} (install xvfb xdotool imagemagick build-essential)" >&2
+        exit 1
+    fi
+}
+
+XVFB_PID=
+GAME_PID=
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    return 0
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Starts Xvfb on the first free display from :91 on and exports DISPLAY.
+start_xvfb() {
+    local n
+    for n in $(seq 91 160); do
+        [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
+        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+        XVFB_PID=$!
+        export DISPLAY=":$n"
+        local i
+        for i in $(seq 1 100); do
+            if xdotool getmouselocation >/dev/null 2>&1; then
+                echo "Xvfb ready on $DISPLAY"
+                return 0
+            fi
+            kill -0 "$XVFB_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$XVFB_PID" 2>/dev/null
+        XVFB_PID=
+    done
+    fail "could not start Xvfb"
+}
+
+# Copies the game folder into the scratch dir (the game writes beside itself)
+# with a player name set, so start-up goes through.
+prepare_game() {
+    rm -rf "$SCRATCH/game"
+    cp -r "$GAME_DIR" "$SCRATCH/game"
+    printf 'windowtest\r\n' >"$SCRATCH/game/NAME.txt"
+}
+
+# Starts the game from its folder with silent audio and the software renderer
+# (pixel-exact and the same on every machine).
+start_game() {
+    (cd "$SCRATCH/game" && SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software exec ./vorla \
+        >"$SCRATCH/vorla.out" 2>"$SCRATCH/vorla.err") &
+    GAME_PID=$!
+}
+
+# Waits until the game's window is mapped; prints its id.
+wait_window() {
+    local i wid
+    for i in $(seq 1 300); do
+        wid=$(xdotool search --onlyvisible --name Vorla 2>/dev/null | head -n 1)
+        if [ -n "$wid" ]; then
+            echo "$wid"
+            return 0
+        fi
+        kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before showing its window: $(cat "$SCRATCH/vorla.err")"
+        sleep 0.1
+    done
+    fail "no window named Vorla within 30 s"
+}
+
+# Screenshot of the window into $1.
+shot() { import -window "$WID" "$1" 2>/dev/null; }
+
+# How many pixels of image $1 in the box W H X Y satisfy the fx test $2
+# (r, g, b in 0..1).
+count_pixels() {
+    convert "$1" -crop "${2}x${3}+${4}+${5}" +repage -fx "$6" -format '%[fx:round(mean*w*h)]' info: 2>/dev/null
+}
+
+# The colour of pixel X Y of image $1 as "R,G,B" (0..255).
+pixel_of() {
+    convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info: 2>/dev/null
+}
+
+# Presses a key long enough for the game to see it.
+press() {
+    xdotool keydown --window "$WID" "$1"
+    sleep 0.05
+    xdotool keyup --window "$WID" "$1"
+}
+
+# Polls: runs "$2..." every 0.25 s until it succeeds or $1 seconds pass.
+poll() {
+    local limit=$1 start=$SECONDS
+    shift
+    while ! "$@"; do
+        [ $((SECONDS - start)) -ge "$limit" ] && return 1
+        kill -0 "$GAME_PID" 2>/dev/null || return 1
+        sleep 0.25
+    done
+}
+
+# Closes the window like a window manager's close button; the game's exit
+# status lands in CLOSE_STATUS.
+CLOSE_STATUS=
+close_window() {
+    local helper="$SCRATCH/wm_delete"
+    [ -x "$helper" ] || cc -O1 -o "$helper" "$HERE/wm_delete.c" -lX11 || fail "cannot build the close helper (libx11-dev)"
+    "$helper" "$WID" || fail "could not send the close request"
+    local i
+    for i in $(seq 1 200); do
+        if ! kill -0 "$GAME_PID" 2>/dev/null; then
+            CLOSE_STATUS=0
+            wait "$GAME_PID" || CLOSE_STATUS=$?
+            GAME_PID=
+            return 0
+        fi
+        sleep 0.1
+    done
+    fail "the game did not end within 20 s of the close request"
+}
