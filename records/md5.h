@@ -20,6 +20,8 @@ public:
     std::string RegisterC() const;
     std::string RegisterD() const;
 
+    // Throws std::overflow_error for texts of 256 MiB or more, whose bit length
+    // no longer fits the 32-bit length field.
     std::string Md5_String_Calc(const std::string& SourceString);
     // Empty text when the file is missing, unreadable or fails while reading.
     std::string Md5_File_Calc(const std::string& InFile);
@@ -30,6 +32,8 @@ public:
     static std::uint32_t LongLeftRotate(std::uint32_t value, int Bits);
 
 private:
+    static std::string StringToBytes(const std::string& text);
+    static std::string WordToHex(std::uint32_t word);
     void Transform(const std::uint8_t* block);
 
     std::array<std::uint32_t, 4> state_{};
