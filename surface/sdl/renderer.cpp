@@ -64,8 +64,8 @@ void Renderer::drawControl(const Control& c, int ox, int oy, const SDL_Rect& cli
     SDL_Rect r{ox + toPixels(c.Left), oy + toPixels(c.Top), toPixels(c.Width), toPixels(c.Height)};
     switch (c.kind) {
         case ControlKind::Label: drawLabel(static_cast<const Label&>(c), r, clip); break;
-        case ControlKind::Image: drawImage(static_cast<const Image&>(c), r, clip); break;
-        case ControlKind::Shape: drawShape(static_cast<const Shape&>(c), r, clip); break;
+        case ControlKind::Image: drawImage(static_cast<const Image&>(c), r); break;
+        case ControlKind::Shape: drawShape(static_cast<const Shape&>(c), r); break;
         case ControlKind::PictureBox: drawPanel(static_cast<const PictureBox&>(c), r, clip); break;
         case ControlKind::Frame: drawFrame(static_cast<const Frame&>(c), r, clip); break;
     }
@@ -87,18 +87,16 @@ void Renderer::drawLabel(const Label& l, const SDL_Rect& r, const SDL_Rect& clip
     setClip(clip);
 }
 
-void Renderer::drawImage(const Image& img, const SDL_Rect& r, const SDL_Rect& clip) {
+void Renderer::drawImage(const Image& img, const SDL_Rect& r) {
     PictureRef pic = img.picture();
     SDL_Texture* t = textures_.picture(pic);
     if (!t) return;
     SDL_Rect dst = img.Stretch ? r : SDL_Rect{r.x, r.y, pic->width, pic->height};
     SDL_RenderCopy(sdl_, t, nullptr, &dst);
-    (void)clip;
 }
 
-void Renderer::drawShape(const Shape& s, const SDL_Rect& r, const SDL_Rect& clip) {
+void Renderer::drawShape(const Shape& s, const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
-    (void)clip;
     // The inside shows the fill when it is solid, else the back colour when
     // the back style is opaque, else what lies behind.
     std::uint32_t inside = 0;

@@ -35,8 +35,8 @@ private:
     void drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip, bool panels);
     void drawControl(const Control& c, int ox, int oy, const SDL_Rect& clip);
     void drawLabel(const Label& l, const SDL_Rect& r, const SDL_Rect& clip);
-    void drawImage(const Image& img, const SDL_Rect& r, const SDL_Rect& clip);
-    void drawShape(const Shape& s, const SDL_Rect& r, const SDL_Rect& clip);
+    void drawImage(const Image& img, const SDL_Rect& r);
+    void drawShape(const Shape& s, const SDL_Rect& r);
     void drawPanel(const PictureBox& p, const SDL_Rect& r, const SDL_Rect& clip);
     void drawFrame(const Frame& f, const SDL_Rect& r, const SDL_Rect& clip);
     void setClip(const SDL_Rect& clip);

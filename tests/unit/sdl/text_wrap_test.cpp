@@ -48,7 +48,7 @@ TEST(TextWrap, Cases) {
 
 TEST(TextWrap, NoLineIsWiderThanTheLabel) {
     std::string text = "本游戏纯属虚构，与任何现实中的人物、团体及羊只均无关系。Any likeness is a coincidence, really.";
-    for (int width : {13, 17, 30})  // wider than the longest word {
+    for (int width : {13, 17, 30}) {  // all wider than the longest word
         for (const std::string& line : wrapText(text, width, measure)) EXPECT_LE(measure(line), width) << line;
     }
 }
