@@ -53,6 +53,8 @@ std::vector<std::string> wholeRun(const std::string& dir) {
 class MixerMediaTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Headless, and never out loud on a developer's speakers.
+        ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         char tmpl[] = "/tmp/vorla music-XXXXXX";
         dir = ::mkdtemp(tmpl);
         fs::create_directories(dir + "/BGM");
