@@ -4,6 +4,6 @@
 
 namespace vorla {
 
-inline constexpr char kFileCheckDigest[] = "BE2336421F0983F14F1B1FA001B7D99D";
+inline constexpr char kFileCheckDigest[] = "43D12C8F0BCB56A27946090AE8F711F3";
 
 }  // namespace vorla

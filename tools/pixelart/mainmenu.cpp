@@ -172,6 +172,14 @@ Image drawMainMenu() {
         flower(img, int(x), int(y), colours[c]);
     }
 
+    // A lone tree on the left slope, clear of the manual's page list above it.
+    for (int y = 318; y < 376; ++y)
+        for (int x = 52; x < 58; ++x) blend(img, x, y, Rgb{138, 104, 84}, 1);
+    const double crown[][3] = {{55, 300, 22}, {38, 314, 16}, {72, 312, 17}, {55, 318, 18}};
+    for (const auto& p : crown) disc(img, p[0] + 1.5, p[1] + 2, p[2], Rgb{118, 168, 112});
+    for (const auto& p : crown) disc(img, p[0] - 0.5, p[1] - 0.5, p[2] - 1.5, Rgb{142, 194, 128});
+    disc(img, 48, 294, 7, Rgb{170, 214, 150}, 0.8);
+
     // The flock: the heroines' reason to be out here.
     sheep(img, 92, 420, 13, 1);
     sheep(img, 150, 446, 11, 1);
@@ -180,6 +188,19 @@ Image drawMainMenu() {
     sheep(img, 740, 560, 18, -1);
     sheep(img, 120, 600, 19, 1);
     sheep(img, 560, 620, 16, 1);
+    // Soft light behind the title and the menu entries, so their text stands
+    // out from the sky and the hills.
+    auto halo = [&](const Box& b, double alpha) {
+        double cx = (b.x0 + b.x1) / 2.0, cy = (b.y0 + b.y1) / 2.0;
+        double rx = (b.x1 - b.x0) / 2.0 + 30, ry = (b.y1 - b.y0) / 2.0 + 24;
+        for (int y = int(cy - ry); y <= int(cy + ry); ++y)
+            for (int x = int(cx - rx); x <= int(cx + rx); ++x) {
+                double d = std::hypot((x - cx) / rx, (y - cy) / ry);
+                if (d < 1) blend(img, x, y, Rgb{255, 255, 252}, alpha * std::min(1.0, (1 - d) * 2.2));
+            }
+    };
+    halo(kTitle, 0.45);
+    halo(kMenu, 0.5);
     return img;
 }
 
