@@ -101,20 +101,29 @@ TEST_F(MixerMediaTest, PlaysARealMidiFile) {
     EXPECT_FALSE(devices.isOpen("cover"));
 }
 
-TEST_F(MixerMediaTest, TheShippedTitleMusicPlays) {
+TEST_F(MixerMediaTest, TheShippedMusicPlays) {
     const std::string source = VORLA_SOURCE_DIR "/data";
-    if (!fs::exists(vorla::resolvePath(source, "BGM/main.mid"))) GTEST_SKIP() << "no data/BGM/main.mid yet";
+    const bool haveMain = fs::exists(vorla::resolvePath(source, "BGM/main.mid"));
+    const bool havePloon = fs::exists(vorla::resolvePath(source, "BGM/ploon.mid"));
+    if (!haveMain && !havePloon) GTEST_SKIP() << "no music in data/BGM yet";
     auto backend = std::make_unique<vorla::MixerBackend>();
-    const bool canPlay = !backend->soundFont().empty();
+    if (backend->soundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     vorla::MediaDevices devices(std::move(backend));
-    for (const auto& c : wholeRun(source)) {
-        devices.send(c);
-        if (c.rfind("open", 0) == 0 && c.find("alias cover") != std::string::npos && canPlay) {
-            EXPECT_TRUE(devices.isOpen("cover")) << "the shipped music must load";
-        }
+
+    const auto run = wholeRun(source);
+    devices.send(run[0]);
+    devices.send(run[1]);
+    EXPECT_EQ(devices.isOpen("cover"), haveMain) << "the shipped title music must load";
+    EXPECT_EQ(devices.isOpen("ploon"), havePloon) << "the shipped game music must load";
+    for (size_t i = 2; i < run.size(); ++i) {
+        devices.send(run[i]);
         SDL_Delay(20);
+        if (run[i].rfind("play ", 0) == 0) {
+            EXPECT_EQ(Mix_PlayingMusic() != 0, devices.isOpen(devices.playing())) << run[i];
+        }
     }
     EXPECT_FALSE(devices.isOpen("cover"));
+    EXPECT_FALSE(devices.isOpen("ploon"));
 }
 
 TEST_F(MixerMediaTest, AMissingSoundFontLeavesItSilent) {
