@@ -50,10 +50,21 @@ void fillField(Game& g) {
         g.bulletMotions[i] = danmaku{};
     }
     g.burstTicks = 0;  // keep the burst from scattering them
+    if (g.characterIndex == 2) {
+        // Pelora's card at its fullest: 19 big stars over the field at once.
+        for (int i = 1; i <= 19; ++i) {
+            Image& b = g.form.bigstar[i];
+            b.Visible = true;
+            b.Move(200 + (i % 7) * 800, 2400 + (i / 7) * 900, 720, 720);
+            g.bigstarSpeedX[i] = 0;
+            g.bigstarSpeedY[i] = 0;
+        }
+    }
     g.lives = 3;
     g.invincibleTicks = 1000;
 }
 
+// Argument: 1 Tavi shooting, 2 Pelora shooting with her card's stars out.
 void BM_TickLunaticFullField(benchmark::State& state) {
     Form1 form;
     BenchPlatform platform;
@@ -65,10 +76,14 @@ void BM_TickLunaticFullField(benchmark::State& state) {
     game.peloraFrames = game.taviFrames;
     game.bigstarPictures = {nullptr, pic(48, 48), pic(48, 48), pic(48, 48)};
     game.taviCharacter.name = "Tavi";
+    game.peloraCharacter.name = "Pelora";
     game.buildPools();
+    // As start-up leaves them: big stars and sheep hidden.
+    for (Image& b : form.bigstar) b.Visible = false;
+    for (Image& s : form.sheeps) s.Visible = false;
     game.difficulty = 3;
-    game.characterIndex = 1;
-    game.currentCharacter = &game.taviCharacter;
+    game.characterIndex = int(state.range(0));
+    game.currentCharacter = game.characterIndex == 1 ? &game.taviCharacter : &game.peloraCharacter;
     game.gamestart();
     game.Form_KeyDown(vk::Z, 0);  // shooting the whole time
     for (int k = 0; k < 6; ++k) {
@@ -90,6 +105,6 @@ void BM_TickLunaticFullField(benchmark::State& state) {
     state.counters["ns_per_tick"] = ns;
     state.counters["pct_of_10ms_tick"] = ns / 10e6 * 100;
 }
-BENCHMARK(BM_TickLunaticFullField);
+BENCHMARK(BM_TickLunaticFullField)->Arg(1)->Arg(2);
 
 }  // namespace

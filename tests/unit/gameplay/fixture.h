@@ -43,6 +43,9 @@ protected:
         game.taviCharacter.name = "Tavi";
         game.peloraCharacter.name = "Pelora";
         game.buildPools();
+        // Start-up hides the big stars and the sheep that are visible as designed.
+        for (Image& b : form.bigstar) b.Visible = false;
+        for (Image& s : form.sheeps) s.Visible = false;
     }
 
     // What the character-select screen does before it starts a game.

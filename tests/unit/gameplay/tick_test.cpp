@@ -45,20 +45,30 @@ TEST_F(TickTest, PauseStopsTheTimerAtTheEndOfAWholeTick) {
 }
 
 TEST_F(TickTest, AGameIsAFunctionOfItsRandomSequence) {
+    // A second game on its own window, fed the same random sequence.
     Form1 form2;
     FakePlatform platform2;
     RecordingMedia media2;
+    TempDir dir2;
     Game game2{form2, platform2, media2};
+    platform2.appPath = dir2.path();
+    game2.md5Engine = std::make_unique<md5>();
+    game2.webRequest = std::make_unique<RecordingRequest>();
+    game2.enemyPictures = game.enemyPictures;
+    game2.sheepPictures = game.sheepPictures;
+    game2.taviFrames = game.taviFrames;
+    game2.taviCharacter.name = "Tavi";
+    game2.buildPools();
+    for (Image& b : form2.bigstar) b.Visible = false;
+    for (Image& s : form2.sheeps) s.Visible = false;
+    platform2.rndCalls = platform.rndCalls;
     for (Game* g : {&game, &game2}) {
-        g->enemyPictures = {nullptr, pic(51, 66), pic(51, 66)};
-        g->sheepPictures = {nullptr, pic(32, 22), pic(32, 22)};
-        g->taviFrames = {nullptr, pic(27, 52), pic(27, 52), pic(27, 52)};
-        g->taviCharacter.name = "Tavi";
-        if (g != &game) g->buildPools();
         g->difficulty = 3;
         g->characterIndex = 1;
         g->currentCharacter = &g->taviCharacter;
         g->gamestart();
+        g->Form_KeyDown(vk::Z, 0);
+        g->Form_KeyDown(vk::Left, 0);
     }
     for (int k = 0; k < 700; ++k) {
         game.Timer1_Timer();
