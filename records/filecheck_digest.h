@@ -4,6 +4,6 @@
 
 namespace vorla {
 
-inline constexpr char kFileCheckDigest[] = "43D12C8F0BCB56A27946090AE8F711F3";
+inline constexpr char kFileCheckDigest[] = "15B4208CAE0599A9CF554F56CF1FB2A8";
 
 }  // namespace vorla

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -169,7 +170,7 @@ std::string md5::Md5_String_Calc(const std::string& SourceString) {
 }
 
 std::string md5::Md5_File_Calc(const std::string& InFile) {
-    int fd = ::open(InFile.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(InFile.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);  // a FIFO must not hang start-up
     if (fd < 0) return {};
     struct FdCloser {
         int fd;

@@ -21,7 +21,7 @@ struct Box {
     }
 };
 const Box kTitle{24, 16, 345, 81};
-const Box kMenu{455, 288, 600, 405};
+const Box kMenu{370, 288, 600, 405};  // the entries sway sideways across this
 
 void blend(Image& img, int x, int y, Rgb c, double a) {
     if (!img.inside(x, y) || a <= 0) return;
