@@ -23,8 +23,41 @@ std::uint32_t argb(Colour c) {
 
 int toPixels(double twips) { return int(std::lround(twips / kTwipsPerPixel)); }
 
+SDL_Rect letterbox(int w, int h) {
+    double scale = std::min(double(w) / kLogicalWidth, double(h) / kLogicalHeight);
+    int lw = int(std::lround(kLogicalWidth * scale)), lh = int(std::lround(kLogicalHeight * scale));
+    return {(w - lw) / 2, (h - lh) / 2, lw, lh};
+}
+
 Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer), texts_(renderer, fonts_), textures_(renderer) {
-    SDL_RenderSetLogicalSize(sdl_, kLogicalWidth, kLogicalHeight);
+    frame_ = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kLogicalWidth,
+                               kLogicalHeight);
+    // Without render targets SDL does the scaling itself, draw call by draw call.
+    if (!frame_) SDL_RenderSetLogicalSize(sdl_, kLogicalWidth, kLogicalHeight);
+}
+
+Renderer::~Renderer() {
+    if (frame_) SDL_DestroyTexture(frame_);
+}
+
+void Renderer::frame(const Form1& form) {
+    if (!frame_) {
+        draw(form);
+        return;
+    }
+    SDL_SetRenderTarget(sdl_, frame_);
+    draw(form);
+    SDL_SetRenderTarget(sdl_, nullptr);
+    int w = kLogicalWidth, h = kLogicalHeight;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    SDL_Rect dst = letterbox(w, h);
+    // Whole multiples stay crisp; other sizes are smoothed so text stays even.
+    bool whole = dst.w % kLogicalWidth == 0 && dst.h % kLogicalHeight == 0;
+    SDL_SetTextureScaleMode(frame_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    SDL_RenderSetClipRect(sdl_, nullptr);
+    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_);
+    SDL_RenderCopy(sdl_, frame_, nullptr, &dst);
 }
 
 void Renderer::setClip(const SDL_Rect& clip) { SDL_RenderSetClipRect(sdl_, &clip); }

@@ -1,7 +1,8 @@
 // Draws the window's control model with SDL. It only reads the model: every
 // frame shows the controls exactly as the game left them. The drawing is done
-// at the window's logical size (600 × 492 pixels, 15 twips a pixel); SDL scales
-// it to the real window with the aspect ratio kept.
+// at the window's logical size (600 × 492 pixels, 15 twips a pixel) into a
+// frame texture, which is then scaled to the real window with the aspect
+// ratio kept and black bars beside or above it.
 #pragma once
 
 #include <SDL.h>
@@ -19,14 +20,25 @@ constexpr int kLogicalHeight = 492;  // 7380 twips
 // Twips to whole pixels.
 int toPixels(double twips);
 
+// Where the logical picture goes in an output of w × h pixels: as large as
+// fits with the aspect ratio kept, centred.
+SDL_Rect letterbox(int w, int h);
+
 class Renderer {
 public:
     explicit Renderer(SDL_Renderer* renderer);
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // Draws one frame: the form's own controls back to front, then the panels
-    // back to front over them, each with its contents. Does not present.
+    ~Renderer();
+
+    // Draws one frame to the whole output, scaled and letterboxed. Does not
+    // present.
+    void frame(const Form1& form);
+
+    // Draws the model at logical size into the current target: the form's own
+    // controls back to front, then the panels back to front over them, each
+    // with its contents.
     void draw(const Form1& form);
 
     TextCache& texts() { return texts_; }
@@ -46,6 +58,7 @@ private:
     Fonts fonts_;
     TextCache texts_;
     Textures textures_;
+    SDL_Texture* frame_ = nullptr;  // the logical picture; null when targets are unsupported
 };
 
 }  // namespace vorla

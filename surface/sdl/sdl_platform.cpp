@@ -107,7 +107,7 @@ void SdlPlatform::redrawIfDue() {
         SDL_SetWindowTitle(window_, title_.c_str());
     }
     lastFrame_ = now();
-    renderer_->draw(*form_);
+    renderer_->frame(*form_);
     SDL_RenderPresent(sdlRenderer_);
     dirty_ = false;
 }

@@ -32,7 +32,7 @@ start_xvfb() {
     local n
     for n in $(seq 91 160); do
         [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-        Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
+        Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
         XVFB_PID=$!
         export DISPLAY=":$n"
         local i

@@ -62,6 +62,43 @@ done
 [ "$matched" -ge 3 ] || fail "too few opaque picture pixels to compare"
 echo "ok: $matched sampled pixels match mainmenu.bmp"
 
+# Resizing keeps the aspect ratio: black bars beside a wider window, the
+# picture unchanged at 1:1 between them; a window twice the size shows every
+# pixel doubled.
+resized() {  # width height: waits until the window has the size
+    xdotool windowmove "$WID" 0 0  # wholly on the screen, or the screenshot is cut
+    xdotool windowsize "$WID" "$1" "$2"
+    local i
+    for i in $(seq 1 40); do
+        [ "$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: //p')" = "${1}x${2}" ] && sleep 0.5 && return 0
+        sleep 0.1
+    done
+    fail "window did not take the size ${1}x${2}"
+}
+resized 900 492
+shot "$SCRATCH/wide.png"
+for x in 5 145 755 895; do
+    [ "$(pixel_of "$SCRATCH/wide.png" "$x" 246)" = "0,0,0" ] || fail "no black bar at x=$x in a 900x492 window"
+done
+for xy in "100 300" "300 450" "550 100"; do
+    set -- $xy
+    want=$(pixel_of "$picture" "$1" "$2")
+    [ "$want" = "255,0,255" ] && continue
+    got=$(pixel_of "$SCRATCH/wide.png" $(($1 + 150)) "$2")
+    [ "$got" = "$want" ] || fail "900x492 window: pixel at $(($1 + 150)),$2 is $got, the picture has $want"
+done
+echo "ok: a 900x492 window shows black bars and the unscaled picture between them"
+resized 1200 984
+shot "$SCRATCH/double.png"
+for xy in "100 300" "300 450" "550 100"; do
+    set -- $xy
+    want=$(pixel_of "$picture" "$1" "$2")
+    [ "$want" = "255,0,255" ] && continue
+    got=$(pixel_of "$SCRATCH/double.png" $((2 * $1 + 1)) $((2 * $2 + 1)))
+    [ "$got" = "$want" ] || fail "1200x984 window: pixel at $((2 * $1 + 1)),$((2 * $2 + 1)) is $got, the picture has $want"
+done
+echo "ok: a 1200x984 window shows the picture at twice its size"
+
 close_window
 [ "$CLOSE_STATUS" = 0 ] || fail "closing the window ended the game with status $CLOSE_STATUS"
 echo "ok: closing the window ended the game with status 0"

@@ -50,7 +50,7 @@ protected:
     }
 
     void draw() {
-        renderer->draw(form);
+        renderer->frame(form);
         SDL_RenderPresent(sdl);
     }
 
