@@ -18,6 +18,10 @@ void Game::Form_KeyDown(int KeyCode, int Shift) { downhandle(KeyCode, Shift); }
 void Game::Form_KeyUp(int KeyCode, int Shift) { uphandle(KeyCode, Shift); }
 
 void Game::downhandle(int Keycode, int shift) {
+    // While a game is being ended the flow may wait on the network and let
+    // events through; a key then could leave the game-over screen and start a
+    // new game that the rest of the flow would tear down. Keys wait it out.
+    if (endingGame) return;
     // A copy: a branch that changes screens must not let a second branch run
     // for the same key. Before the splash ends nothing is showing and keys do nothing.
     const std::string screen = activeScreen;
@@ -28,6 +32,7 @@ void Game::downhandle(int Keycode, int shift) {
 }
 
 void Game::uphandle(int Keycode, int shift) {
+    if (endingGame) return;
     const std::string screen = activeScreen;
     if (screen == "Panelbox")
         playKeyUp(Keycode, shift);

@@ -22,6 +22,9 @@ void Game::endGame() {
     // The game-over screen goes up before the wait, so keys during the wait
     // reach that screen and not the play keys.
     showactivity(form.gameoverbox);
+    // No more ticks of this game while the flow waits; the tick that got
+    // here still runs to its end.
+    form.Timer1.Enabled = false;
     gameover();
     endingGame = false;
 }

@@ -144,3 +144,39 @@ TEST_F(PlayKeysTest, ABombTooLateDoesNotSaveHer) {
 
 }  // namespace
 }  // namespace vorla::test
+
+namespace vorla::test {
+namespace {
+
+// A ranking answer that takes a few polls, so the end of the game waits.
+class SlowRequest : public RecordingRequest {
+public:
+    int polls = 3;
+    int ReadyState() override { return polls-- > 0 ? 1 : 4; }
+};
+
+TEST_F(PlayKeysTest, NothingReachesTheGameWhileItIsBeingEnded) {
+    auto request = std::make_unique<SlowRequest>();
+    game.webRequest = std::move(request);
+    int ticksDuringWait = 0;
+    platform.onDoEvents = [&] {
+        // What a player might do while the result is being sent.
+        game.Form_KeyUp(vk::Escape, 0);
+        game.Form_KeyDown(vk::Z, 0);
+        if (form.Timer1.Enabled) {
+            ++ticksDuringWait;
+            game.Timer1_Timer();
+        }
+    };
+    game.lives = 0;
+    ticks(1);
+    EXPECT_EQ(ticksDuringWait, 0);
+    EXPECT_EQ(game.activeScreen, "gameoverbox");
+    EXPECT_FALSE(game.endingGame);
+    platform.onDoEvents = nullptr;
+    game.Form_KeyUp(vk::Escape, 0);  // afterwards the game-over screen answers again
+    EXPECT_EQ(game.activeScreen, "Mainbox");
+}
+
+}  // namespace
+}  // namespace vorla::test
