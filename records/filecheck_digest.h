@@ -4,6 +4,6 @@
 
 namespace vorla {
 
-inline constexpr char kFileCheckDigest[] = "15B4208CAE0599A9CF554F56CF1FB2A8";
+inline constexpr char kFileCheckDigest[] = "413DC4B66D0B82FF3DF47F199B6349FC";
 
 }  // namespace vorla
