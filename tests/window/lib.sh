@@ -95,11 +95,12 @@ pixel_of() {
     convert "$1" -format "%[fx:round(255*p{$2,$3}.r)],%[fx:round(255*p{$2,$3}.g)],%[fx:round(255*p{$2,$3}.b)]" info: 2>/dev/null
 }
 
-# Presses a key long enough for the game to see it.
+# Presses a key long enough for the game to see it (real key events through
+# XTEST; the window has the focus without a window manager).
 press() {
-    xdotool keydown --window "$WID" "$1"
+    xdotool keydown "$1"
     sleep 0.05
-    xdotool keyup --window "$WID" "$1"
+    xdotool keyup "$1"
 }
 
 # Polls: runs "$2..." every 0.25 s until it succeeds or $1 seconds pass.

@@ -62,6 +62,17 @@ done
 [ "$matched" -ge 3 ] || fail "too few opaque picture pixels to compare"
 echo "ok: $matched sampled pixels match mainmenu.bmp"
 
+# A key reaches the game: Down moves the selection past the greyed entry to
+# "Manual" (row y 328..353), and "Start" is no longer red.
+press Down
+manual_red() {
+    shot "$SCRATCH/down.png"
+    [ "$(count_pixels "$SCRATCH/down.png" 220 24 360 329 'r>0.8&&g<0.2&&b<0.2')" -gt 30 ] &&
+        [ "$(count_pixels "$SCRATCH/down.png" 190 16 360 296 'r>0.8&&g<0.2&&b<0.2')" -lt 5 ]
+}
+poll 20 manual_red || fail "Down did not move the selection to Manual"
+echo "ok: Down moves the red selection to Manual"
+
 # Resizing keeps the aspect ratio: black bars beside a wider window, the
 # picture unchanged at 1:1 between them; a window twice the size shows every
 # pixel doubled.
