@@ -202,6 +202,15 @@ TEST_F(IntegrityTest, FailureTable) {
     }
 }
 
+// The table keeps 301 lines; a longer list is read that far and no further.
+TEST_F(IntegrityTest, ListLongerThanTheTableIsCutAtItsEnd) {
+    auto l = listLines();
+    for (int k = int(l.size()); k < 400; ++k) l.push_back("extra " + std::to_string(k));
+    EXPECT_EQ(run(writeList(l)), -1);
+    EXPECT_EQ(lines[0], l[0]);
+    EXPECT_EQ(lines[300], "extra 300");
+}
+
 TEST_F(IntegrityTest, StopsAtTheFirstFailingPicture) {
     fs::remove(picture("pelora.bmp"));
     fs::remove(picture("bigstar_red.bmp"));

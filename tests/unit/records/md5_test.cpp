@@ -184,6 +184,15 @@ TEST(Md5, UpdateInPiecesEqualsOneUpdate) {
     }
 }
 
+// From 256 MiB on the 32-bit length field overflows; such files give the empty
+// text instead of a wrong digest (a sparse file costs no disk).
+TEST(Md5, FilesTooLongToDigestGiveTheEmptyText) {
+    TempDir dir;
+    const std::string path = dir.write("huge.bin", "");
+    fs::resize_file(path, std::uintmax_t(300) << 20);
+    EXPECT_EQ(md5().Md5_File_Calc(path), "");
+}
+
 TEST(Md5, NonAsciiTextIsDigestedInGbk) {
     md5 engine;
     EXPECT_EQ(engine.Md5_String_Calc("\xE4\xB8\xAD"), libraryMd5("\xD6\xD0"));  // 中
