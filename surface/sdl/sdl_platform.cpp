@@ -3,6 +3,7 @@
 
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,6 +21,9 @@ namespace {
 
 // At most this often, even when every 10 ms tick changes the picture.
 constexpr Micros kMinFrameGap = 8000;
+// A slow frame (software scaling to a large fullscreen) spaces the frames out
+// so drawing never takes more than about half the time: the ticks come first.
+constexpr Micros kMaxFrameGap = 100000;
 // Longest wait without looking at the clock again.
 constexpr Micros kMaxWait = 250000;
 
@@ -95,21 +99,26 @@ void SdlPlatform::pump() {
 
 Micros SdlPlatform::nextWake() const {
     Micros wake = timers_.nextDue();
-    if (dirty_ && renderer_) wake = std::min(wake, lastFrame_ + kMinFrameGap);
+    if (dirty_ && renderer_) wake = std::min(wake, lastFrame_ + frameGap_);
     return wake;
 }
 
 void SdlPlatform::redrawIfDue() {
     if (!dirty_ || !renderer_ || !form_) return;
-    if (now() - lastFrame_ < kMinFrameGap) return;
+    if (now() - lastFrame_ < frameGap_) return;
     if (form_->Caption != title_) {
         title_ = form_->Caption;
         SDL_SetWindowTitle(window_, title_.c_str());
     }
     lastFrame_ = now();
+    dirty_ = false;
+    // Nothing to see while minimised; the restore event asks for a frame.
+    if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
     renderer_->frame(*form_);
     SDL_RenderPresent(sdlRenderer_);
-    dirty_ = false;
+    Micros cost = now() - lastFrame_;
+    frameCost_ = (frameCost_ * 7 + cost) / 8;
+    frameGap_ = std::clamp(2 * frameCost_, kMinFrameGap, kMaxFrameGap);
 }
 
 void SdlPlatform::handle(const SDL_Event& e) {

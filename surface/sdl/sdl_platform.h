@@ -69,6 +69,8 @@ private:
     std::unique_ptr<Renderer> renderer_;
     bool dirty_ = true;
     Micros lastFrame_ = 0;
+    Micros frameCost_ = 0;  // smoothed time to draw and present one frame
+    Micros frameGap_ = 8000;
     std::string title_;
     bool closing_ = false;
     std::mt19937 rng_{5489u};

@@ -18,16 +18,19 @@ SDL_Texture* Textures::picture(const PictureRef& pic) {
     if (it != pictures_.end()) return it->second.texture;
 
     std::vector<std::uint32_t> argb(size_t(pic->width) * pic->height);
+    bool anyKey = false;
     for (size_t i = 0; i < argb.size(); ++i) {
         std::uint8_t r = pic->rgb[i * 3], g = pic->rgb[i * 3 + 1], b = pic->rgb[i * 3 + 2];
         bool key = r == kKeyR && g == kKeyG && b == kKeyB;
+        anyKey = anyKey || key;
         argb[i] = key ? 0u : 0xFF000000u | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | b;
     }
     SDL_Texture* t =
         SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, pic->width, pic->height);
     if (t) {
         SDL_UpdateTexture(t, nullptr, argb.data(), pic->width * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // A picture without transparent pixels (the menu backdrop) is a plain copy.
+        SDL_SetTextureBlendMode(t, anyKey ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     }
     pictures_[pic.get()] = {pic, t};
     return t;

@@ -27,27 +27,26 @@ fail() {
     exit 1
 }
 
-# Starts Xvfb on the first free display from :91 on and exports DISPLAY.
+# Starts a private Xvfb and exports DISPLAY. Xvfb picks a free display number
+# itself (-displayfd), so tests running side by side never share a server.
 start_xvfb() {
-    local n
-    for n in $(seq 91 160); do
-        [ -e "/tmp/.X${n}-lock" ] || [ -e "/tmp/.X11-unix/X${n}" ] && continue
-        Xvfb ":$n" -screen 0 1600x1200x24 -nolisten tcp >"$SCRATCH/xvfb.log" 2>&1 &
-        XVFB_PID=$!
-        export DISPLAY=":$n"
-        local i
-        for i in $(seq 1 100); do
-            if xdotool getmouselocation >/dev/null 2>&1; then
-                echo "Xvfb ready on $DISPLAY"
-                return 0
-            fi
-            kill -0 "$XVFB_PID" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$XVFB_PID" 2>/dev/null
-        XVFB_PID=
+    local fifo="$SCRATCH/xvfb.display" n="" i
+    rm -f "$fifo"
+    Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$fifo" 2>"$SCRATCH/xvfb.log" &
+    XVFB_PID=$!
+    for i in $(seq 1 200); do
+        n=$(head -n 1 "$fifo" 2>/dev/null || true)
+        [ -n "$n" ] && break
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$SCRATCH/xvfb.log")"
+        sleep 0.1
     done
-    fail "could not start Xvfb"
+    [ -n "$n" ] || fail "Xvfb gave no display within 20 s"
+    export DISPLAY=":$n"
+    for i in $(seq 1 100); do
+        xdotool getmouselocation >/dev/null 2>&1 && { echo "Xvfb ready on $DISPLAY"; return 0; }
+        sleep 0.1
+    done
+    fail "Xvfb on $DISPLAY does not answer"
 }
 
 # Copies the game folder into the scratch dir (the game writes beside itself)
