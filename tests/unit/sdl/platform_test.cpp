@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -152,6 +153,20 @@ TEST_F(PlatformTest, ProcessServices) {
     std::string self(exe, size_t(n));
     EXPECT_EQ(platform.AppPath(), self.substr(0, self.rfind('/')));
     EXPECT_THROW(platform.End(4), ProgramEnd);
+}
+
+TEST_F(PlatformTest, MessageBoxWithoutADisplayGoesToStandardError) {
+    // No display of any kind: the message must still reach the player.
+    std::string display = getenv("DISPLAY") ? getenv("DISPLAY") : "";
+    std::string wayland = getenv("WAYLAND_DISPLAY") ? getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    platform.MsgBox("NAME.txt 的第一行是空的");
+    std::string err = testing::internal::GetCapturedStderr();
+    if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty()) setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
+    EXPECT_NE(err.find("NAME.txt 的第一行是空的"), std::string::npos) << err;
 }
 
 }  // namespace
