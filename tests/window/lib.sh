@@ -15,8 +15,9 @@ require_tools() {
 XVFB_PID=
 GAME_PID=
 cleanup() {
-    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
-    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    set +e  # a process already gone must not stop the rest of the cleanup
+    if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null; fi
+    if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
     wait 2>/dev/null
     return 0
 }
