@@ -1,5 +1,6 @@
 // An opt-in trace of what the player sees change (VORLA_TRACE=1): the screen,
-// the frame-rate reading, the ranking status and the lives. It lets window
+// the frame-rate reading, the ranking status, the lives and how many games the
+// record screen lists. It lets window
 // tests and bug reports follow a session without reading pixels.
 #pragma once
 
@@ -21,7 +22,7 @@ private:
     void report(const char* what, const std::string& value, std::string& last);
     const Game& game_;
     std::ostream& out_;
-    std::string screen_, fps_, upload_, lives_;
+    std::string screen_, fps_, upload_, lives_, records_;
 };
 
 }  // namespace vorla

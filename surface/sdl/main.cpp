@@ -1,9 +1,12 @@
 // The program: the SDL platform, the music, the window's model and the game,
 // then the event loop until the window closes or the game ends the program.
 #include <cstdio>
+#include <cstdlib>
+#include <iostream>
 #include <exception>
 #include <memory>
 
+#include "frontend/trace.h"
 #include "gameplay/game.h"
 #include "records/net/curl_request.h"
 #include "sound/sdl/mixer_media.h"
@@ -19,11 +22,22 @@ int main() {
         Game game(form, platform, *media);
         game.webRequestFactory = makeCurlRequest;
 
+        // VORLA_TRACE=1 writes what the player sees change to standard output.
+        std::unique_ptr<StateTrace> trace;
+        if (const char* t = std::getenv("VORLA_TRACE"); t && *t && *t != '0')
+            trace = std::make_unique<StateTrace>(game, std::cout);
+        auto traced = [&](auto handler) {
+            return [&trace, handler](auto... args) {
+                handler(args...);
+                if (trace) trace->check();
+            };
+        };
+
         Handlers handlers;
-        handlers.keyDown = [&](int key, int shift) { game.Form_KeyDown(key, shift); };
-        handlers.keyUp = [&](int key, int shift) { game.Form_KeyUp(key, shift); };
-        handlers.timers = {[&] { game.Timer1_Timer(); }, [&] { game.Timer2_Timer(); },
-                           [&] { game.Timer3_Timer(); }, [&] { game.Timer4_Timer(); }};
+        handlers.keyDown = traced([&](int key, int shift) { game.Form_KeyDown(key, shift); });
+        handlers.keyUp = traced([&](int key, int shift) { game.Form_KeyUp(key, shift); });
+        handlers.timers = {traced([&] { game.Timer1_Timer(); }), traced([&] { game.Timer2_Timer(); }),
+                           traced([&] { game.Timer3_Timer(); }), traced([&] { game.Timer4_Timer(); })};
         handlers.unload = [&] { game.Form_Unload(); };
         platform.openWindow(form, handlers);
 

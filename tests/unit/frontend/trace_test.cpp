@@ -26,6 +26,16 @@ TEST(TraceTest, ReportsChangesOnce) {
     form.showfps.Caption = "100";
     trace.check();
     EXPECT_EQ(out.str(), "trace screen=Mainbox\ntrace fps=100\n");
+    out.str("");
+    // The record screen's list: the games under the header.
+    form.scorelabel.Caption = "header\r\n3000 a\r\n5000 b";
+    trace.check();
+    EXPECT_EQ(out.str(), "trace records=2\n");
+    form.scorelabel.Caption.clear();
+    trace.check();
+    form.scorelabel.Caption = "header\r\n3000 a\r\n5000 b";
+    trace.check();
+    EXPECT_EQ(out.str(), "trace records=2\ntrace records=2\n");  // every visit is reported
 }
 
 }  // namespace
