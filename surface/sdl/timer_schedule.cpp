@@ -1,6 +1,8 @@
 // Fixed-schedule window timers; see timer_schedule.h.
 #include "surface/sdl/timer_schedule.h"
 
+#include <algorithm>
+
 namespace vorla {
 
 bool TimerSchedule::poll(bool enabled, int intervalMs, Micros now) {
@@ -20,10 +22,12 @@ bool TimerSchedule::poll(bool enabled, int intervalMs, Micros now) {
 void TimerSchedule::fired(Micros now) {
     if (!active_) return;
     const Micros step = Micros(interval_) * 1000;
+    const Micros lateness = now - next_;
     next_ += step;
-    // Still due means at least one whole interval was missed: drop the missed
-    // events and stay on the original grid.
-    if (next_ <= now) next_ += ((now - next_) / step + 1) * step;
+    // A short hiccup (a slow frame, a busy core) is made up at once, so the
+    // play timer keeps its 100 ticks a second. A real stall drops the missed
+    // events and stays on the original grid instead of firing a burst.
+    if (lateness >= std::max(step, kCatchUpLimit) && next_ <= now) next_ += ((now - next_) / step + 1) * step;
 }
 
 void TimerBank::add(Timer& timer, std::function<void()> handler) {

@@ -1,8 +1,9 @@
 // When the window's timers are due. Pure bookkeeping on a caller-supplied
 // monotonic clock (microseconds), so the event loop and the tests share it.
 // A timer keeps a fixed schedule (next due += interval) so a 10 ms timer really
-// gives 100 events a second; when the loop falls a whole interval behind, the
-// missed events are dropped instead of being fired in a burst.
+// gives 100 events a second. Lateness of up to kCatchUpLimit (or one interval,
+// for slower timers) is made up at once; beyond that the missed events are
+// dropped instead of being fired in a burst.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@ namespace vorla {
 
 using Micros = std::int64_t;
 constexpr Micros kNever = std::numeric_limits<Micros>::max();
+constexpr Micros kCatchUpLimit = 100000;  // 100 ms: ten play ticks
 
 class TimerSchedule {
 public:

@@ -1,5 +1,5 @@
 // The window timers' schedule on a fake clock: a fixed 100 Hz for the play
-// timer, no bursts after a stall, fresh intervals when switched on, and no
+// timer, short hiccups made up, no bursts after a stall, fresh intervals when switched on, and no
 // timer re-entering its own handler from a nested event pass.
 #include "surface/sdl/timer_schedule.h"
 
@@ -38,22 +38,40 @@ TEST(TimerSchedule, HoldsOneHundredTicksASecondDespiteLateWakeUps) {
     EXPECT_EQ(s.nextDue(), 10010 * ms);
 }
 
+TEST(TimerSchedule, ShortHiccupIsMadeUpAtOnce) {
+    TimerSchedule s;
+    s.poll(true, 10, 0);
+    // A 25 ms hiccup: the three events due meanwhile fire back to back.
+    EXPECT_EQ(fireCount(s, 10, {35 * ms, 35 * ms, 35 * ms, 35 * ms}), 3);
+    EXPECT_EQ(s.nextDue(), 40 * ms);
+    // Over a second of 15 ms hiccups every 100 ms, not a tick is lost.
+    std::vector<Micros> wakes;
+    for (Micros t = 40 * ms; t <= 1040 * ms; t += ms) {
+        bool hiccup = t % (100 * ms) == 0;
+        wakes.push_back(hiccup ? t + 15 * ms : t);
+        if (hiccup) t += 15 * ms;
+    }
+    EXPECT_EQ(fireCount(s, 10, wakes), 101);
+}
+
 TEST(TimerSchedule, StallSkipsMissedEventsInsteadOfBursting) {
     TimerSchedule s;
     s.poll(true, 10, 0);
-    // Nothing ran for 35 ms: one event now, the next on the original grid.
-    EXPECT_TRUE(s.poll(true, 10, 35 * ms));
-    s.fired(35 * ms);
-    EXPECT_FALSE(s.poll(true, 10, 35 * ms));
-    EXPECT_EQ(s.nextDue(), 40 * ms);
-    // Exactly one interval late is also a missed event.
-    EXPECT_TRUE(s.poll(true, 10, 50 * ms));
-    s.fired(50 * ms);
-    EXPECT_EQ(s.nextDue(), 60 * ms);
+    // Nothing ran for 235 ms: one event now, the next on the original grid.
+    EXPECT_TRUE(s.poll(true, 10, 235 * ms));
+    s.fired(235 * ms);
+    EXPECT_FALSE(s.poll(true, 10, 235 * ms));
+    EXPECT_EQ(s.nextDue(), 240 * ms);
+    // For a slow timer one whole interval late is already a missed event.
+    TimerSchedule splash;
+    splash.poll(true, 800, 0);
+    EXPECT_TRUE(splash.poll(true, 800, 1600 * ms));
+    splash.fired(1600 * ms);
+    EXPECT_EQ(splash.nextDue(), 2400 * ms);
     // Less than one interval late keeps the fixed schedule.
-    EXPECT_TRUE(s.poll(true, 10, 69 * ms));
-    s.fired(69 * ms);
-    EXPECT_EQ(s.nextDue(), 70 * ms);
+    EXPECT_TRUE(splash.poll(true, 800, 3199 * ms));
+    splash.fired(3199 * ms);
+    EXPECT_EQ(splash.nextDue(), 3200 * ms);
 }
 
 TEST(TimerSchedule, SwitchingOnOrChangingIntervalStartsAFreshInterval) {
