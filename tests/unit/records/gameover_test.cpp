@@ -1,0 +1,209 @@
+// The end of a game as a whole: the ledger line kept before the ranking is
+// sent, the status the player sees, and what is put back for the next game.
+#include <fstream>
+#include <sstream>
+
+#include "records/ledger.h"
+#include "unit/gameplay/fixture.h"
+
+namespace vorla::test {
+namespace {
+
+// A ranking request that notes what the ledger held when it was opened.
+class LedgerWatchingRequest : public RecordingRequest {
+public:
+    std::string ledgerPath;
+    std::vector<std::string> ledgerAtOpen;
+    int pollsLeft = 0;  // -1: never completes
+    void Open(const std::string& method, const std::string& url, bool async) override {
+        RecordingRequest::Open(method, url, async);
+        std::ifstream in(ledgerPath, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        ledgerAtOpen.push_back(s.str());
+    }
+    int ReadyState() override {
+        if (pollsLeft < 0) return 1;
+        return pollsLeft-- > 0 ? 1 : 4;
+    }
+};
+
+struct GameOverTest : GameTest {
+    LedgerWatchingRequest* request = nullptr;
+
+    GameOverTest() {
+        auto r = std::make_unique<LedgerWatchingRequest>();
+        request = r.get();
+        request->ledgerPath = dataDir.path() + "/Score.dat";
+        game.webRequest = std::move(r);
+        game.playerName = "Alice";
+        game.taviCharacter.setColor(255);
+        game.peloraCharacter.setColor(65535);
+        game.taviCharacter.title = "Corvalen";
+        game.peloraCharacter.title = "Fennrick";
+        platform.onDoEvents = [this] { platform.clock += 0.5; };
+    }
+
+    std::string ledger() {
+        std::ifstream in(dataDir.path() + "/Score.dat", std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    // Plays one game of the given heroine and difficulty until the lives run out.
+    void playToTheEnd(int difficulty, int character) {
+        start(difficulty, character);
+        game.sheepCount = 4;
+        game.lives = 0;
+        ticks(1);
+        ASSERT_EQ(game.activeScreen, "gameoverbox");
+    }
+};
+
+TEST_F(GameOverTest, TheLineIsKeptBeforeTheRankingIsSent) {
+    playToTheEnd(3, 2);
+    const std::string score = form.showscore.Caption;
+    md5 engine;
+    const std::string line = ledgerLine(engine, score, "Alice", "Pelora", "Lunatic") + "\r\n";
+    EXPECT_EQ(ledger(), line);
+    ASSERT_EQ(request->ledgerAtOpen.size(), 1u);
+    EXPECT_EQ(request->ledgerAtOpen[0], line);
+    EXPECT_EQ(request->urls[0], "http://vorla.tinsk.net/index.php?game=vorla&mode=get&name=Alice&score=" + score +
+                                    "&time=2026-12-12%2020%3A15%3A00&salt=" +
+                                    engine.Md5_String_Calc(score + "quarn") +
+                                    "&difficulty=Lunatic&character=Pelora&sheep=4");
+    EXPECT_EQ(form.uploadtip.Caption, "Tinsk已记账！");
+}
+
+TEST_F(GameOverTest, StatusTextsAsThePlayerReadsThem) {
+    const struct {
+        const char* what;
+        int polls;
+        bool ok;
+        const char* status;
+    } cases[] = {
+        {"answered", 2, true, "Tinsk已记账！"},
+        {"refused", 2, false, "Tinsk记账失败！"},
+        {"never answered", -1, true, "Tinsk记账失败！"},
+    };
+    for (const auto& c : cases) {
+        request->pollsLeft = c.polls;
+        request->ok = c.ok;
+        std::vector<std::string> seen;
+        platform.onDoEvents = [&] {
+            seen.push_back(form.uploadtip.Caption);
+            platform.clock += 0.5;
+        };
+        playToTheEnd(0, 1);
+        EXPECT_EQ(form.uploadtip.Caption, c.status) << c.what;
+        ASSERT_FALSE(seen.empty()) << c.what;
+        EXPECT_EQ(seen.front(), "Tinsk记账中...") << c.what;
+        if (c.polls < 0) {
+            EXPECT_EQ(seen.back(), "Tinsk记账中...(网络不佳)") << c.what;
+        }
+    }
+    // Every game kept its line, whatever became of its request.
+    std::istringstream lines(ledger());
+    std::string l;
+    int n = 0;
+    while (std::getline(lines, l)) ++n;
+    EXPECT_EQ(n, 3);
+}
+
+TEST_F(GameOverTest, QuitFromThePauseKeepsThatGamesScore) {
+    start(1, 1);
+    game.grazeCount = 7;
+    game.Form_KeyDown(vk::Escape, 0);
+    ticks(1);
+    ASSERT_FALSE(form.Timer1.Enabled);
+    game.Form_KeyDown(vk::X, 0);
+    EXPECT_EQ(game.activeScreen, "gameoverbox");
+    const std::string score = std::to_string(game.finalScore());
+    EXPECT_EQ(form.showscore.Caption, score);
+    md5 engine;
+    EXPECT_EQ(ledger(), ledgerLine(engine, score, "Alice", "Tavi", "Normal") + "\r\n");
+    EXPECT_FALSE(form.pause.Visible);
+    game.Form_KeyUp(vk::Escape, 0);
+    EXPECT_EQ(game.activeScreen, "Mainbox");
+}
+
+TEST_F(GameOverTest, PutsTheMenusMusicAndPoolsBackForTheNextGame) {
+    start(2, 2);
+    ticks(50);
+    game.menuIndex = 2;
+    game.characterSelection = 2;
+    game.bombTicks = 30;
+    game.bombRequested = true;
+    game.enemyStunned = true;
+    game.bombGauge = 5;
+    form.bomb.Visible = true;
+    form.rank_shapes[0].BorderColor = 0;
+    form.rank_shapes[2].BorderColor = 255;
+    form.charactername.ForeColor = 65535;
+    for (int i = 1; i <= game.bulletCount; ++i) bullet(i).Visible = true;
+    for (int i = 1; i <= 64; ++i) game.shotShapes[i]->Visible = true;
+    for (Image& s : form.sheeps) s.Visible = true;
+    for (Image& s : form.star) s.Visible = true;
+    for (Image& g : form.grass) g.Visible = true;
+    media.commands.clear();
+    game.lives = 0;
+    ticks(1);
+
+    EXPECT_FALSE(form.Timer1.Enabled);
+    EXPECT_FALSE(form.Enemypoint.Visible);
+    EXPECT_FALSE(form.bomb.Visible);
+    EXPECT_EQ(game.bombTicks, 0);
+    EXPECT_FALSE(game.bombRequested);
+    EXPECT_FALSE(game.enemyStunned);
+    EXPECT_EQ(game.menuIndex, 0);
+    EXPECT_EQ(game.characterSelection, 1);
+    EXPECT_EQ(game.bombGauge, 1);
+    EXPECT_EQ(form.rank_shapes[0].BorderColor, 255u);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(form.rank_shapes[i].BorderColor, 0u);
+    EXPECT_EQ(game.currentCharacter, &game.taviCharacter);
+    EXPECT_EQ(form.characterpic.picture(), game.taviFrames[1]);
+    EXPECT_EQ(form.charactername.ForeColor, 255u);
+    EXPECT_EQ(media.commands, (std::vector<std::string>{"stop ploon", "play cover repeat"}));
+    for (int i = 1; i <= game.bulletCount; ++i) ASSERT_FALSE(bullet(i).Visible) << i;
+    for (int i = 1; i <= 64; ++i) ASSERT_FALSE(game.shotShapes[i]->Visible) << i;
+    for (const Image& s : form.sheeps) EXPECT_FALSE(s.Visible);
+    for (const Image& s : form.star) EXPECT_FALSE(s.Visible);
+    for (const Image& g : form.grass) EXPECT_FALSE(g.Visible);
+    // The score and the labels of the game-over screen stay for the player to read.
+    EXPECT_EQ(game.lives, 0);
+    EXPECT_EQ(form.showsheep_final.Caption, std::to_string(game.sheepCount));
+}
+
+TEST_F(GameOverTest, TheRecordScreenListsTheGamesAndIsRebuiltEachVisit) {
+    playToTheEnd(0, 1);
+    const std::string first = form.showscore.Caption;
+    game.Form_KeyUp(vk::Escape, 0);
+    game.showactivity(form.recordbox);
+    const std::string once = form.scorelabel.Caption;
+    EXPECT_EQ(once.rfind(kRecordHeader, 0), 0u);
+    EXPECT_NE(once.find("\r\n" + first + " "), std::string::npos) << once;
+    game.Form_KeyDown(vk::X, 0);
+    EXPECT_EQ(form.scorelabel.Caption, "");
+    game.showactivity(form.recordbox);
+    EXPECT_EQ(form.scorelabel.Caption, once);
+}
+
+TEST_F(GameOverTest, AfterAGameWithPeloraCharacterSelectOpensOnTaviInRed) {
+    playToTheEnd(0, 2);
+    game.Form_KeyUp(vk::Escape, 0);
+    ASSERT_EQ(game.activeScreen, "Mainbox");
+    game.Form_KeyDown(vk::Z, 0);  // Start
+    EXPECT_EQ(game.activeScreen, "rankbox");
+    EXPECT_EQ(form.rank_shapes[0].BorderColor, 255u);
+    game.Form_KeyDown(vk::Z, 0);  // Easy
+    EXPECT_EQ(game.activeScreen, "characterbox");
+    EXPECT_EQ(form.charactername.Caption, "Tavi");
+    EXPECT_EQ(form.charactername.ForeColor, 255u);
+    EXPECT_EQ(form.characterpic.picture(), game.taviFrames[1]);
+    game.Form_KeyDown(vk::Right, 0);
+    EXPECT_EQ(form.charactername.Caption, "Pelora");
+}
+
+}  // namespace
+}  // namespace vorla::test
