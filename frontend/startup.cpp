@@ -37,8 +37,9 @@ std::string Game::readPlayerName() {
     std::ostringstream bytes;
     bytes << in.rdbuf();
     std::string text = bytes.str();
-    std::string first = text.substr(0, text.find('\n'));
-    if (!first.empty() && first.back() == '\r') first.pop_back();
+    // The first line ends at CR LF, LF or a lone CR, whichever editor wrote it;
+    // nothing else is trimmed.
+    std::string first = text.substr(0, text.find_first_of("\r\n"));
     std::optional<std::string> name = decodePlayerText(first);
     if (!name) failStartup("NAME.txt 的第一行不是有效的 GBK 或 UTF-8 文本，请用记事本重新保存。");
     if (name->empty()) failStartup("NAME.txt 的第一行是空的，请在第一行写上你的名字。名称将用于在线排名。");

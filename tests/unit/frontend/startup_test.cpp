@@ -104,6 +104,8 @@ TEST(StartupNameTest, PlayerNameFile) {
         {"only the first line counts", "Alice\r\ngelvi\r\n", true, "Alice"},
         {"no line end at all", "Bob", true, "Bob"},
         {"Unix line end", "Carol\nx\n", true, "Carol"},
+        {"lone CR line end", "Dave\rgelvi\r", true, "Dave"},
+        {"spaces and tabs are kept", " \tEve \r\n", true, " \tEve "},
         {"GBK name", "\xC2\xB7\xC8\xCB\xBC\xD7\r\n", true, "路人甲"},
         {"UTF-8 name with byte-order mark", "\xEF\xBB\xBF路人乙\r\n", true, "路人乙"},
         {"the default name stops", "gelvi\r\n", false, ""},
