@@ -205,5 +205,14 @@ TEST_F(GameOverTest, AfterAGameWithPeloraCharacterSelectOpensOnTaviInRed) {
     EXPECT_EQ(form.charactername.Caption, "Pelora");
 }
 
+TEST_F(GameOverTest, ALedgerSpelledInLowerCaseIsTheSameLedger) {
+    std::ofstream(dataDir.path() + "/score.dat", std::ios::binary) << "";
+    playToTheEnd(0, 1);
+    game.Form_KeyUp(vk::Escape, 0);
+    EXPECT_FALSE(std::ifstream(dataDir.path() + "/Score.dat").good());
+    game.showactivity(form.recordbox);
+    EXPECT_NE(form.scorelabel.Caption.find("\r\n" + form.showscore.Caption + " "), std::string::npos);
+}
+
 }  // namespace
 }  // namespace vorla::test
