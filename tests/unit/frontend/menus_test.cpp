@@ -1,6 +1,7 @@
 // The menu screens as a state machine: keys in, screen and selection out.
 #include <gtest/gtest.h>
 
+#include "frontend/manual.h"
 #include "gameplay/game.h"
 #include "support/fakes.h"
 
@@ -164,11 +165,29 @@ TEST(RosterTest, DetailTextsAndColour) {
     EXPECT_EQ(taviDetail(),
               "     射击速度:★★★★\r\n  高速移动速度:★★★\r\n  低速移动速度:★★★\r\n      弹幕伤害:★★\r\n"
               "        判定点:小\r\n符卡:逐渐播散至全屏并消弹的红色封魔阵");
-    EXPECT_EQ(peloraDetail().substr(0, peloraDetail().find("\r\n")), "     射击速度:★★");
+    EXPECT_EQ(peloraDetail(),
+              "     射击速度:★★\r\n  高速移动速度:★★★★\r\n  低速移动速度:★★\r\n      弹幕伤害:★★★★★\r\n"
+              "        判定点:大\r\n符卡:朝前方一定角度发射的数颗超大星星");
     Character c;
     c.setColor(65535);
     EXPECT_EQ(c.color(), "65535");
     for (const std::string& p : c.pic) EXPECT_TRUE(p.empty());
+}
+
+TEST(ManualTest, PageTextsAsThePlayerReadsThem) {
+    const auto pages = manualPageTexts();
+    // The colons differ from line to line on purpose.
+    EXPECT_EQ(pages[1],
+              "操作方式\r\n游戏内\r\n↑↓→←：操控自机\r\nZ:射击\r\nX:释放符卡\r\nSHIFT\r\n减速移动\r\n\r\n"
+              "游戏外：\r\n↑↓切换选择\r\nZ：确定\r\nX:退出或取消");
+    EXPECT_EQ(pages[2],
+              "在游戏中你需要操控自机躲避弹幕同时抢劫羊只（收集羊道具），残机为0则游戏告终。"
+              "你可以通过使用弹幕和符卡来击败Gelvi，这会使她眩晕一段时间同时出现大量羊只。"
+              "每次被弹死亡后都会增加一个符卡，符卡可以用于消除敌人弹幕以自保同时造成一定伤害。");
+    EXPECT_EQ(pages[3],
+              "·Gelvi的生命和自机符卡的收集难度会随游戏进行递增\r\n·击败Gelvi可以刷出大量羊只并获得奖残\r\n"
+              "·在被弹的短时间内可以按下X键触发决死结界来免去一死\r\n·死亡后有一段无敌时间");
+    for (int i : {0, 4}) EXPECT_FALSE(pages[size_t(i)].empty()) << i;
 }
 
 }  // namespace
