@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "records/net/curl_request.h"
@@ -9,6 +10,13 @@
 
 namespace vorla {
 namespace {
+
+// A proxy set in the environment must not carry these requests off the machine.
+const bool kNoProxy = [] {
+    ::setenv("no_proxy", "127.0.0.1", 1);
+    ::setenv("NO_PROXY", "127.0.0.1", 1);
+    return true;
+}();
 
 // Polls like the game does, up to a limit; returns the final ReadyState.
 int waitFor(WebRequest& r, double seconds) {
