@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 
 namespace vorla {
@@ -55,7 +56,11 @@ public:
     void send() override {
         if (!transfer_ || started_ == transfer_) return;
         started_ = transfer_;
-        std::thread(run, transfer_).detach();
+        try {
+            std::thread(run, transfer_).detach();
+        } catch (const std::system_error&) {
+            transfer_->done = true;  // no thread to send it: a failed request, not a crash
+        }
     }
     int ReadyState() override {
         if (!transfer_) return 0;
