@@ -182,6 +182,29 @@ TEST_F(DeathTest, NoDeathWhileInvulnerableOrWhileTheEnemyIsStunned) {
     EXPECT_EQ(game.lives, 3);
 }
 
+TEST_F(DeathTest, AHitLateInTheInvulnerabilityKillsWhenTheWindowEnds) {
+    // Protection is looked at only when the window runs out, not at the hit.
+    struct Case {
+        int invincible;  // left after the countdown of the tick of the hit
+        bool dies;
+    };
+    const Case cases[] = {{5, true}, {11, true}, {12, false}, {30, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.invincible);
+        start(0);
+        game.enemyStunned = false;
+        game.invincibleTicks = c.invincible + 1;
+        game.bulletCount = 1;
+        placeBullet(1, hitX(), hitY());
+        ticks(1);
+        game.bulletCount = 0;
+        ASSERT_TRUE(game.hitPending);
+        ticks(11);
+        EXPECT_FALSE(game.hitPending);
+        EXPECT_EQ(game.lives, c.dies ? 2 : 3);
+    }
+}
+
 TEST_F(DeathTest, BodyContactKillsAtOnce) {
     form.player.Move(1000, 3000);
     form.playercover.Move(775, 2575);

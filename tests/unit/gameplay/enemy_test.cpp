@@ -1,4 +1,6 @@
 // The enemy: its moves and bounce, the burst, hit points, defeat and stun.
+#include <vector>
+
 #include "unit/gameplay/fixture.h"
 
 namespace vorla::test {
@@ -97,10 +99,37 @@ TEST_F(EnemyTest, BurstTimeline) {
     int stillHidden = 0;
     for (int i = 1; i <= game.bulletCount; ++i) stillHidden += !bullet(i).Visible;
     EXPECT_EQ(stillHidden, hiddenBefore);  // nothing released during the burst
+    form.playercover.Move(5000, 6000);  // no graze or hit may hide a bullet from here on
+    form.player.Move(5160, 6360);
+    Shape& last = bullet(game.bulletCount);
+    last.Visible = false;  // hidden during the burst: it takes a fresh colour at the end
+    last.FillColor = 16777215;
+    game.bulletMotions[game.bulletCount] = danmaku{};  // stays put, inside the field
     ticks(1);  // tick 302
     EXPECT_FALSE(game.bursting);
     EXPECT_FALSE(form.ploonbomb.Visible);
     EXPECT_EQ(game.burstTicks, -1);
+    EXPECT_NE(last.FillColor, 16777215u);
+    // The flying ones scatter, and draw their speeds once more in the next
+    // tick (burstTicks 0).
+    std::vector<double> scatter(game.bulletCount + 1);
+    std::vector<bool> flying(game.bulletCount + 1);
+    for (int i = 1; i < game.bulletCount; ++i) {
+        const danmaku& m = game.bulletMotions[i];
+        scatter[i] = m.xspeed;
+        flying[i] = bullet(i).Visible;
+        if (!flying[i]) continue;
+        EXPECT_GE(m.xspeed, -45);
+        EXPECT_LT(m.xspeed, 45);
+        EXPECT_GE(m.yspeed, -55);
+        EXPECT_LT(m.yspeed, 35);
+    }
+    ticks(1);  // tick 303
+    EXPECT_EQ(game.burstTicks, 0);
+    int redrawn = 0;
+    for (int i = 1; i < game.bulletCount; ++i)
+        redrawn += flying[i] && bullet(i).Visible && game.bulletMotions[i].xspeed != scatter[i];
+    EXPECT_GT(redrawn, 0);
     EXPECT_TRUE(frozenAt(504));
 }
 

@@ -127,6 +127,69 @@ TEST_F(GameStartTest, KeepsTheGaugeAndTheEnemysPlaceFromTheLastGame) {
     EXPECT_EQ(form.ploon.Top, top);
 }
 
+TEST_F(GameStartTest, ResetsTheGameButKeepsWhatCarriesOver) {
+    start(0);
+    // Leave a game behind as it may end: mid-burst, stunned, mid-card, moving.
+    game.invincibleTicks = 40;
+    game.burstTicks = 150;
+    game.bursting = true;
+    game.enemyStunned = true;
+    game.bombTicks = 20;
+    game.sheepCount = 6;
+    game.blinkTicks = 3;
+    game.moveLeft = game.moveRight = game.moveUp = game.moveDown = 40;
+    game.enemyMoveTicks = 70;
+    game.grazeCount = 90;
+    game.enemiesDefeated = 2;
+    game.speedFactor = 0.5f;
+    game.fireTicks = 3;
+    game.lives = 1;
+    game.bombs = 0;
+    // What a new game inherits.
+    game.shotMode = "slow";
+    game.shotInterval = 11;
+    game.shotTicks = 77;
+    game.enemySpeedX = 7;
+    game.enemySpeedY = -9;
+    game.fireReady = true;
+    game.bombRequested = true;
+    game.sheepSide = 0.25f;
+    game.fpsTicks = 9;
+    game.animTicks = 555;
+    game.pauseRequested = true;
+    game.bombGauge = 5;
+
+    start(1);
+    EXPECT_EQ(game.invincibleTicks, 0);
+    EXPECT_EQ(game.burstTicks, 0);
+    EXPECT_FALSE(game.bursting);
+    EXPECT_FALSE(game.enemyStunned);
+    EXPECT_EQ(game.bombTicks, 0);
+    EXPECT_EQ(game.sheepCount, 0);
+    EXPECT_EQ(game.blinkTicks, 0);
+    EXPECT_EQ(game.moveLeft + game.moveRight + game.moveUp + game.moveDown, 0);
+    EXPECT_EQ(game.enemyMoveTicks, 0);
+    EXPECT_EQ(game.grazeCount, 0);
+    EXPECT_EQ(game.enemiesDefeated, 0);
+    EXPECT_EQ(game.speedFactor, 1.0f);
+    EXPECT_EQ(game.fireTicks, 0);
+    EXPECT_EQ(game.lives, 3);
+    EXPECT_EQ(game.bombs, 3);
+
+    EXPECT_EQ(game.shotMode, "slow");
+    EXPECT_EQ(game.shotInterval, 11);
+    EXPECT_EQ(game.shotTicks, 77);
+    EXPECT_EQ(game.enemySpeedX, 7);
+    EXPECT_EQ(game.enemySpeedY, -9);
+    EXPECT_TRUE(game.fireReady);
+    EXPECT_TRUE(game.bombRequested);
+    EXPECT_EQ(game.sheepSide, 0.25f);
+    EXPECT_EQ(game.fpsTicks, 9);
+    EXPECT_EQ(game.animTicks, 555);
+    EXPECT_TRUE(game.pauseRequested);
+    EXPECT_EQ(game.bombGauge, 5);
+}
+
 TEST_F(GameStartTest, APendingDeathDoesNotCarryIntoTheNextGame) {
     start(0);
     game.hitPending = true;
