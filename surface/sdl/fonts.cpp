@@ -28,7 +28,10 @@ FontFile fontFileFor(const std::string& face) {
     else if (face == "KaiTi" || face == "display")
         order = {kKai, kMing, kZenHei, kDejaVu};
     else
-        order = {kDejaVu, kZenHei, kMing};
+        // The window's own font. The layout was measured against the Chinese
+        // system face (DejaVu Sans would clip "Nextbomb:"), so the Ming face
+        // comes first and DejaVu Sans only stands in when it is missing.
+        order = {kMing, kDejaVu, kZenHei};
     for (const char* p : order)
         if (readable(p)) return {p, 0};
     return {};

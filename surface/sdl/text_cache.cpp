@@ -61,8 +61,8 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
     Text text;
     TTF_Font* f = fonts_.get(font);
     if (!f) return text;
-    // The window's default face has no Chinese; such captions take the Ming
-    // face at the same size rather than showing empty boxes.
+    // Should the window's default face lack Chinese (the Ming face missing),
+    // such captions take the Ming face at the same size rather than boxes.
     if (font.face.empty() && !providesAll(f, caption)) {
         Font ming = font;
         ming.face = "SimSun";

@@ -133,3 +133,71 @@ close_window() {
     done
     fail "the game did not end within 20 s of the close request"
 }
+
+# --- playing a session --------------------------------------------------------
+
+# Starts the stand-in ranking server on 127.0.0.1 in mode $1 ("ok" or "silent"),
+# on port $2 if given, and points the game at it. Requests land in
+# $SCRATCH/ranking.log; the port in RANKING_PORT.
+RANKING_PORT=
+start_ranking_server() {
+    local mode=$1 port=${2:-}
+    rm -f "$SCRATCH/ranking.port"
+    python3 "$HERE/ranking_server.py" "$mode" "$SCRATCH/ranking.port" "$SCRATCH/ranking.log" $port &
+    SERVER_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -s "$SCRATCH/ranking.port" ] && break
+        sleep 0.05
+    done
+    [ -s "$SCRATCH/ranking.port" ] || fail "the ranking server did not start"
+    RANKING_PORT=$(cat "$SCRATCH/ranking.port")
+    export VORLA_RANKING_HOST="127.0.0.1:$RANKING_PORT"
+}
+
+stop_ranking_server() {
+    [ -n "$SERVER_PID" ] && kill "$SERVER_PID" 2>/dev/null
+    wait "$SERVER_PID" 2>/dev/null || true
+    SERVER_PID=
+}
+
+# The game's trace (VORLA_TRACE=1) goes to $SCRATCH/vorla.out. traced PATTERN
+# succeeds once a trace line matching the extended regex has appeared after
+# line TRACE_MARK (set by mark_trace).
+TRACE_MARK=0
+mark_trace() { TRACE_MARK=$(wc -l <"$SCRATCH/vorla.out"); }
+traced() { tail -n +"$((TRACE_MARK + 1))" "$SCRATCH/vorla.out" | grep -Eq "^trace ($1)\$"; }
+wait_trace() {
+    local pattern=$1 limit=${2:-20}
+    poll "$limit" traced "$pattern" || fail "no 'trace $pattern' within $limit s; trace so far: $(tail -n 20 "$SCRATCH/vorla.out" | tr '\n' ' ')"
+}
+
+# The last value the trace gave for $1 (screen, fps, uploadtip, lives, records).
+last_trace() { grep "^trace $1=" "$SCRATCH/vorla.out" | tail -n 1 | cut -d= -f2-; }
+
+# Main menu -> difficulty (Down presses $1) -> heroine (Right presses $2) -> play.
+start_play() {
+    local downs=$1 rights=$2 i
+    mark_trace
+    press z
+    wait_trace "screen=rankbox"
+    for i in $(seq 1 "$downs"); do press Down; done
+    press z
+    wait_trace "screen=characterbox"
+    for i in $(seq 1 "$rights"); do press Right; done
+    press z
+    wait_trace "screen=Panelbox"
+}
+
+# Pauses the game in play and quits it from the pause with X.
+quit_from_pause() {
+    mark_trace
+    press Escape
+    sleep 0.3
+    press x
+    wait_trace "screen=gameoverbox"
+}
+
+ledger_lines() {
+    if [ -f "$SCRATCH/game/Score.dat" ]; then grep -c . "$SCRATCH/game/Score.dat" || true; else echo 0; fi
+}

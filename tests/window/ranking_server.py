@@ -3,9 +3,9 @@
 
 Writes its port to PORT_FILE once listening and appends every request line it
 receives to LOG_FILE. Modes: "ok" answers 200, "silent" accepts and never
-answers.
+answers. An optional PORT reuses a port (a server restarted in another mode).
 
-    ranking_server.py MODE PORT_FILE LOG_FILE
+    ranking_server.py MODE PORT_FILE LOG_FILE [PORT]
 """
 import socket
 import sys
@@ -16,7 +16,7 @@ def main():
     mode, port_file, log_file = sys.argv[1:4]
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
-    server.bind(("127.0.0.1", 0))
+    server.bind(("127.0.0.1", int(sys.argv[4]) if len(sys.argv) > 4 else 0))
     server.listen(8)
     with open(port_file, "w") as f:
         f.write(str(server.getsockname()[1]))
