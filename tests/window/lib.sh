@@ -14,9 +14,11 @@ require_tools() {
 
 XVFB_PID=
 GAME_PID=
+SERVER_PID=
 cleanup() {
     set +e  # a process already gone must not stop the rest of the cleanup
     if [ -n "$GAME_PID" ]; then kill "$GAME_PID" 2>/dev/null; fi
+    if [ -n "$SERVER_PID" ]; then kill "$SERVER_PID" 2>/dev/null; fi
     if [ -n "$XVFB_PID" ]; then kill "$XVFB_PID" 2>/dev/null; fi
     wait 2>/dev/null
     return 0
@@ -56,6 +58,7 @@ prepare_game() {
     rm -rf "$SCRATCH/game"
     cp -r "$GAME_DIR" "$SCRATCH/game"
     printf 'windowtest\r\n' >"$SCRATCH/game/NAME.txt"
+    rm -f "$SCRATCH/ranking.log"
 }
 
 # Starts the game from its folder with silent audio and the software renderer

@@ -26,45 +26,43 @@ echo "ok: splash handed over to the main menu"
 
 start_play 0 0
 echo "ok: Start, Easy, Tavi: the game runs"
-sleep 0.5
+sleep 0.3
 shot "$SCRATCH/start.png"
 read -r x0 y0 <<<"$(python3 "$HERE/analyze.py" hero "$SCRATCH/start.png")"
 [ "$x0" != none ] || fail "Tavi is not on the field at the start"
 
-# Slow mode (Shift) fires straight red shots; hold right and shoot.
-xdotool keydown shift
-xdotool keydown z
-xdotool keydown Right
-sleep 0.6
-xdotool keyup Right
-sleep 0.4
-shot "$SCRATCH/play.png"
-xdotool keyup z
-xdotool keyup shift
-read -r x1 y1 <<<"$(python3 "$HERE/analyze.py" hero "$SCRATCH/play.png")"
-[ "$x1" != none ] || fail "Tavi is not on the field while playing"
-[ $((x1 - x0)) -ge 20 ] || fail "Tavi did not move right: $x0,$y0 -> $x1,$y1"
-echo "ok: Tavi moved right from $x0,$y0 to $x1,$y1"
-shots=$(python3 "$HERE/analyze.py" shots "$SCRATCH/play.png")
-[ "$shots" -ge 2 ] || fail "no shots on the field ($shots)"
-echo "ok: $shots straight shots in flight"
-bullets=$(python3 "$HERE/analyze.py" bullets "$SCRATCH/play.png")
-[ "$bullets" -ge 3 ] || fail "no bullets on the field ($bullets)"
-echo "ok: $bullets coloured bullets on the field"
-
-# Let the frame-rate label settle over a few whole seconds.
-mark_trace
-wait_trace "fps=[0-9]+" 5
-sleep 2.2
-fps=$(last_trace fps)
-
-# PAUSE! is drawn in the highlight colour at the bottom left of the field.
+# Hold right with Shift (slow mode: straight red shots) and Z, then pause and
+# read the frozen field at leisure. A hit can put her back at the start or
+# catch her mid-blink, so a try may be repeated.
 paused_pixels() { python3 "$HERE/analyze.py" count "$1" 0 120 215 10 430 110 50; }
-press Escape
-sleep 0.5
-shot "$SCRATCH/paused.png"
-[ "$(paused_pixels "$SCRATCH/paused.png")" -ge 30 ] || fail "no PAUSE! after Esc"
-x_paused=$(python3 "$HERE/analyze.py" hero "$SCRATCH/paused.png")
+seen=
+for attempt in 1 2 3; do
+    xdotool keydown shift
+    xdotool keydown z
+    xdotool keydown Right
+    sleep 0.4
+    xdotool keyup Right
+    sleep 0.8
+    press Escape
+    xdotool keyup z
+    xdotool keyup shift
+    sleep 0.3
+    shot "$SCRATCH/paused.png"
+    [ "$(paused_pixels "$SCRATCH/paused.png")" -ge 30 ] || fail "no PAUSE! after Esc"
+    read -r x1 y1 <<<"$(python3 "$HERE/analyze.py" hero "$SCRATCH/paused.png")"
+    shots=$(python3 "$HERE/analyze.py" shots "$SCRATCH/paused.png")
+    bullets=$(python3 "$HERE/analyze.py" bullets "$SCRATCH/paused.png")
+    if [ "$x1" != none ] && [ $((x1 - x0)) -ge 20 ] && [ "$shots" -ge 2 ] && [ "$bullets" -ge 3 ]; then
+        seen=yes
+        break
+    fi
+    echo "note: try $attempt: Tavi at $x1,${y1:-}, $shots shots, $bullets bullets; again"
+    press Escape
+done
+[ -n "$seen" ] || fail "three tries without Tavi moved, her shots and bullets on the field"
+echo "ok: Tavi moved right from $x0,$y0 to $x1,$y1"
+echo "ok: $shots straight shots and $bullets coloured bullets on the field"
+
 sleep 0.5
 shot "$SCRATCH/paused2.png"
 cmp -s "$SCRATCH/paused.png" "$SCRATCH/paused2.png" || fail "the field kept moving while paused"
@@ -75,7 +73,10 @@ shot "$SCRATCH/resumed.png"
 [ "$(paused_pixels "$SCRATCH/resumed.png")" -lt 30 ] || fail "PAUSE! still shown after the second Esc"
 cmp -s "$SCRATCH/paused2.png" "$SCRATCH/resumed.png" && fail "the game did not resume"
 echo "ok: Esc resumes"
+sleep 0.8
 
+# The frame-rate reading last shown before the game was quit.
+fps=$(last_trace fps)
 quit_from_pause
 wait_trace "uploadtip=Tinsk已记账！" 20
 [ "$(ledger_lines)" = 1 ] || fail "expected one ledger line, found $(ledger_lines)"
