@@ -12,7 +12,9 @@ packages=(
   timgm6mb-soundfont
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool imagemagick python3)
+  # Window tests: a private X server, key presses, screenshots, a stand-in
+  # ranking server, and a tiny X client that closes the window politely.
+  packages+=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
 fi
 
 missing=()
