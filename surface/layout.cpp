@@ -10,10 +10,10 @@ namespace vorla {
 
 namespace layout {
 
-Font parseFont(const std::string& spec) {
+Font parseFont(const std::string& text) {
     Font f;
-    if (spec.empty()) return f;  // the window's default font
-    std::istringstream in(spec);
+    if (text.empty()) return f;  // the window's default font
+    std::istringstream in(text);
     in >> f.face >> f.size;
     std::string flag;
     while (in >> flag) {

@@ -37,7 +37,7 @@ struct Row {
 };
 
 // Parses "SimSun 21.75 b i" into a Font. An empty text is the window's font.
-Font parseFont(const std::string& spec);
+Font parseFont(const std::string& text);
 
 // Tables, front to back within each container.
 std::vector<Row> formRows();        // controls placed directly on the window

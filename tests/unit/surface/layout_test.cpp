@@ -79,7 +79,7 @@ TEST(LayoutTest, FrontToBackOrderFollowsTheDesign) {
 
 TEST(LayoutTest, FontSpecs) {
     const struct {
-        const char* spec;
+        const char* text;
         const char* face;
         double size;
         bool bold, italic;
@@ -90,7 +90,7 @@ TEST(LayoutTest, FontSpecs) {
         {"", "", 9, false, false},
     };
     for (const auto& c : cases) {
-        Font f = layout::parseFont(c.spec);
+        Font f = layout::parseFont(c.text);
         EXPECT_EQ(f.face, c.face);
         EXPECT_EQ(f.size, c.size);
         EXPECT_EQ(f.bold, c.bold);
