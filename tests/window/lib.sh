@@ -1,6 +1,20 @@
 # Shared helpers of the window tests: a private Xvfb, the game started from a
 # scratch copy of the game folder, screenshots and pixel checks, keys, closing
-# the window like a window manager would. Source it; it sets a cleanup trap.
+# the window like a window manager would. A test sources it with its own
+# arguments (the game folder, a scratch folder) and its name:
+#     . "$HERE/lib.sh" "$@" NAME
+# which sets GAME_DIR and SCRATCH (a folder of its own) and a cleanup trap.
+
+GAME_DIR=$(cd "$1" && pwd)
+SCRATCH=$2/$3
+mkdir -p "$SCRATCH"
+
+# A private Xvfb and a fresh copy of the game with a player name.
+begin_session() {
+    require_tools
+    start_xvfb
+    prepare_game
+}
 
 # Everything the tests need, or a clear message saying what is missing.
 require_tools() {

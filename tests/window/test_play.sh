@@ -5,16 +5,11 @@
 # Esc back to the main menu. Prints the frame-rate reading seen during play.
 # Arguments: the game folder, a scratch folder.
 set -euo pipefail
-GAME_DIR=$(cd "$1" && pwd)
-SCRATCH=$2/play
 HERE=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$SCRATCH"
 # shellcheck source=lib.sh
-. "$HERE/lib.sh"
+. "$HERE/lib.sh" "$@" play
 
-require_tools
-start_xvfb
-prepare_game
+begin_session
 start_ranking_server ok
 export VORLA_TRACE=1
 start_game

@@ -6,16 +6,11 @@
 # after the time limit; the record screen then lists every game.
 # Arguments: the game folder, a scratch folder.
 set -euo pipefail
-GAME_DIR=$(cd "$1" && pwd)
-SCRATCH=$2/ranking
 HERE=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$SCRATCH"
 # shellcheck source=lib.sh
-. "$HERE/lib.sh"
+. "$HERE/lib.sh" "$@" ranking
 
-require_tools
-start_xvfb
-prepare_game
+begin_session
 start_ranking_server ok
 export VORLA_TRACE=1
 start_game

@@ -4,16 +4,11 @@
 # picture, and closing the window ends it with status 0.
 # Arguments: the game folder, a scratch folder.
 set -euo pipefail
-GAME_DIR=$(cd "$1" && pwd)
-SCRATCH=$2/startup
 HERE=$(cd "$(dirname "$0")" && pwd)
-mkdir -p "$SCRATCH"
 # shellcheck source=lib.sh
-. "$HERE/lib.sh"
+. "$HERE/lib.sh" "$@" startup
 
-require_tools
-start_xvfb
-prepare_game
+begin_session
 start_game
 WID=$(wait_window)
 echo "window $WID is up"
