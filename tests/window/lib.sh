@@ -170,6 +170,8 @@ start_ranking_server() {
     [ -s "$SCRATCH/ranking.port" ] || fail "the ranking server did not start"
     RANKING_PORT=$(cat "$SCRATCH/ranking.port")
     export VORLA_RANKING_HOST="127.0.0.1:$RANKING_PORT"
+    # Never through a proxy the environment may name: the request stays on loopback.
+    export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
 }
 
 stop_ranking_server() {
