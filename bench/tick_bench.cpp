@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <memory>
 
 #include "gameplay/game.h"
+#include "support/game_rig.h"
 
 namespace {
 
@@ -32,13 +32,6 @@ class NullMedia : public Media {
 public:
     void send(const std::string&) override {}
 };
-
-PictureRef pic(int w, int h) {
-    auto p = std::make_shared<Picture>();
-    p->width = w;
-    p->height = h;
-    return p;
-}
 
 // Every bullet in play on the field, standing, away from the heroine.
 void fillField(Game& g) {
@@ -70,21 +63,8 @@ void BM_TickLunaticFullField(benchmark::State& state) {
     BenchPlatform platform;
     NullMedia media;
     Game game(form, platform, media);
-    game.enemyPictures = {nullptr, pic(51, 66), pic(51, 66)};
-    game.sheepPictures = {nullptr, pic(32, 22), pic(32, 22)};
-    game.taviFrames = {nullptr, pic(27, 52), pic(27, 52), pic(27, 52)};
-    game.peloraFrames = game.taviFrames;
-    game.bigstarPictures = {nullptr, pic(48, 48), pic(48, 48), pic(48, 48)};
-    game.taviCharacter.name = "Tavi";
-    game.peloraCharacter.name = "Pelora";
-    game.buildPools();
-    // As start-up leaves them: big stars and sheep hidden.
-    for (Image& b : form.bigstar) b.Visible = false;
-    for (Image& s : form.sheeps) s.Visible = false;
-    game.difficulty = 3;
-    game.characterIndex = int(state.range(0));
-    game.currentCharacter = game.characterIndex == 1 ? &game.taviCharacter : &game.peloraCharacter;
-    game.gamestart();
+    test::prepareGame(game);
+    test::startGame(game, 3, int(state.range(0)));
     game.Form_KeyDown(vk::Z, 0);  // shooting the whole time
     for (int k = 0; k < 6; ++k) {
         form.sheeps[k].Visible = true;

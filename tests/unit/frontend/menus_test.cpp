@@ -4,17 +4,10 @@
 #include "frontend/manual.h"
 #include "gameplay/game.h"
 #include "support/fakes.h"
+#include "support/game_rig.h"
 
 namespace vorla {
 namespace {
-
-PictureRef tinyPicture(int w, int h) {
-    auto p = std::make_shared<Picture>();
-    p->width = w;
-    p->height = h;
-    p->rgb.assign(size_t(w) * h * 3, 0);
-    return p;
-}
 
 // A window and game as start-up leaves them, on the main menu.
 struct MenuWorld {
@@ -26,10 +19,10 @@ struct MenuWorld {
     MenuWorld() {
         // What start-up prepares, without the data files.
         for (int i = 1; i <= 3; ++i) {
-            game.taviFrames[i] = tinyPicture(27, 52);
-            game.peloraFrames[i] = tinyPicture(27, 52);
+            game.taviFrames[i] = test::pic(27, 52);
+            game.peloraFrames[i] = test::pic(27, 52);
         }
-        game.enemyPictures[1] = game.enemyPictures[2] = tinyPicture(51, 66);
+        game.enemyPictures[1] = game.enemyPictures[2] = test::pic(51, 66);
         game.taviCharacter.name = "Tavi";
         game.taviCharacter.title = "Corvalen";
         game.taviCharacter.detail = taviDetail();

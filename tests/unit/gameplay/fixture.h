@@ -9,16 +9,9 @@
 #include "gameplay/game.h"
 #include "records/md5.h"
 #include "support/fakes.h"
+#include "support/game_rig.h"
 
 namespace vorla::test {
-
-inline PictureRef pic(int w, int h) {
-    auto p = std::make_shared<Picture>();
-    p->width = w;
-    p->height = h;
-    p->rgb.assign(size_t(w) * h * 3, 0);
-    return p;
-}
 
 class GameTest : public ::testing::Test {
 protected:
@@ -35,26 +28,11 @@ protected:
         auto request = std::make_unique<RecordingRequest>();
         ranking = request.get();
         game.webRequest = std::move(request);
-        game.enemyPictures = {nullptr, pic(51, 66), pic(51, 66)};
-        game.sheepPictures = {nullptr, pic(32, 22), pic(32, 22)};
-        game.taviFrames = {nullptr, pic(27, 52), pic(27, 52), pic(27, 52)};
-        game.peloraFrames = {nullptr, pic(27, 52), pic(27, 52), pic(27, 52)};
-        game.bigstarPictures = {nullptr, pic(48, 48), pic(48, 48), pic(48, 48)};
-        game.taviCharacter.name = "Tavi";
-        game.peloraCharacter.name = "Pelora";
-        game.buildPools();
-        // Start-up hides the big stars and the sheep that are visible as designed.
-        for (Image& b : form.bigstar) b.Visible = false;
-        for (Image& s : form.sheeps) s.Visible = false;
+        prepareGame(game);
     }
 
     // What the character-select screen does before it starts a game.
-    void start(int difficulty = 0, int character = 1) {
-        game.difficulty = difficulty;
-        game.characterIndex = character;
-        game.currentCharacter = character == 1 ? &game.taviCharacter : &game.peloraCharacter;
-        game.gamestart();
-    }
+    void start(int difficulty = 0, int character = 1) { startGame(game, difficulty, character); }
 
     Shape& bullet(int i) { return *game.bulletShapes[i]; }
 
