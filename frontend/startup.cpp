@@ -57,7 +57,6 @@ PictureRef Game::loadGamePicture(const std::string& relative) {
 void Game::Form_Load() {
     const std::string dir = platform.AppPath();
     md5Engine = std::make_unique<md5>();
-    loopIndex = 0;
     checkResources(*md5Engine, platform, dir, fileCheckLines);
 
     try {

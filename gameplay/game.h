@@ -209,8 +209,6 @@ public:
     // image Tag holds whole numbers only).
     int edgeShift = 0;
     double shotDistance = 0;
-    int loopIndex = 0;
-    int innerIndex = 0;
     std::array<double, 32> sheepSpeed{};
 };
 

@@ -21,15 +21,11 @@ void Game::gameover() {
     form.bomb.Visible = false;
     form.ploonbomb.Visible = false;  // a game may end in the middle of a burst
     menuIndex = 0;
-    characterSelection = 1;
     bombGauge = 1;
     // Difficulty select back on Easy.
     for (int i = 1; i <= 3; ++i) form.rank_shapes[i].BorderColor = 0;
     form.rank_shapes[0].BorderColor = 255;
-    // The first heroine is current again, as the character screen shows her.
-    currentCharacter = &taviCharacter;
-    form.characterpic.setPicture(taviFrames[1]);
-    form.charactername.ForeColor = 255;
+    resetCharacterSelection();
     media.send("stop ploon");
     media.send("play cover repeat");
     form.Timer1.Enabled = false;
