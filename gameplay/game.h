@@ -205,10 +205,8 @@ public:
     void playKeyUp(int Keycode, int shift);
     void menuKeyDown(const std::string& screen, int Keycode, int shift);
     void menuKeyUp(const std::string& screen, int Keycode, int shift);
-    // Scratch of the tick and the sheep speeds (twips per tick, fractional; the
-    // image Tag holds whole numbers only).
-    int edgeShift = 0;
-    double shotDistance = 0;
+    // The sheep speeds (twips per tick, fractional; the image Tag holds whole
+    // numbers only).
     std::array<double, 32> sheepSpeed{};
 };
 

@@ -43,7 +43,7 @@ void Game::shotStep() {
             } else if (s.FillColor == kWhite) {
                 // Distance to the enemy's corner, direction to its centre.
                 const double dx = s.Left - e.Left, dy = s.Top - e.Top;
-                shotDistance = std::floor(std::sqrt(dx * dx + dy * dy));
+                const double shotDistance = std::floor(std::sqrt(dx * dx + dy * dy));
                 // Right on the corner there is no direction: keep the last one.
                 if (shotDistance > 0) {
                     m.xspeed = 100 * (e.Left + e.Width / 2 - s.Left) / shotDistance;
@@ -86,7 +86,7 @@ void Game::shotStep() {
 }
 
 void Game::movementStep() {
-    edgeShift = shotMode == "quick" ? 0 : 1;
+    const int edgeShift = shotMode == "quick" ? 0 : 1;
     const Image& c = form.playercover;
     const Shape& box = form.gamebox;
     // Stop before the move: she may cross an edge by one step and stays there.
