@@ -205,8 +205,9 @@ public:
     void playKeyUp(int Keycode, int shift);
     void menuKeyDown(const std::string& screen, int Keycode, int shift);
     void menuKeyUp(const std::string& screen, int Keycode, int shift);
-    // The sheep speeds (twips per tick, fractional; the image Tag holds whole
-    // numbers only).
+    // The last homing shot's distance to the enemy's corner, and the sheep
+    // speeds (twips per tick, fractional; the image Tag holds whole numbers only).
+    double shotDistance = 0;
     std::array<double, 32> sheepSpeed{};
 };
 

@@ -43,7 +43,7 @@ void Game::shotStep() {
             } else if (s.FillColor == kWhite) {
                 // Distance to the enemy's corner, direction to its centre.
                 const double dx = s.Left - e.Left, dy = s.Top - e.Top;
-                const double shotDistance = std::floor(std::sqrt(dx * dx + dy * dy));
+                shotDistance = std::floor(std::sqrt(dx * dx + dy * dy));
                 // Right on the corner there is no direction: keep the last one.
                 if (shotDistance > 0) {
                     m.xspeed = 100 * (e.Left + e.Width / 2 - s.Left) / shotDistance;
