@@ -5,7 +5,6 @@
 #include "records/md5.h"
 
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,8 @@
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
+
+#include "surface/text_encoding.h"
 
 namespace vorla {
 
@@ -146,18 +147,7 @@ std::string md5::StringToBytes(const std::string& text) {
     bool ascii = true;
     for (unsigned char ch : text) ascii = ascii && ch < 0x80;
     if (ascii) return text;
-    iconv_t cd = iconv_open("GBK", "UTF-8");
-    if (cd == iconv_t(-1)) return text;
-    std::string out(text.size() * 2 + 4, '\0');
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char* dst = out.data();
-    size_t outLeft = out.size();
-    size_t rc = iconv(cd, &in, &inLeft, &dst, &outLeft);
-    iconv_close(cd);
-    if (rc == size_t(-1)) return text;
-    out.resize(out.size() - outLeft);
-    return out;
+    return utf8ToGbk(text).value_or(text);
 }
 
 std::string md5::Md5_String_Calc(const std::string& SourceString) {

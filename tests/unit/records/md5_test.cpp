@@ -196,4 +196,7 @@ TEST(Md5, FilesTooLongToDigestGiveTheEmptyText) {
 TEST(Md5, NonAsciiTextIsDigestedInGbk) {
     md5 engine;
     EXPECT_EQ(engine.Md5_String_Calc("\xE4\xB8\xAD"), libraryMd5("\xD6\xD0"));  // 中
+    // Text that is not UTF-8, or that GBK cannot hold, is digested as it stands.
+    EXPECT_EQ(engine.Md5_String_Calc("a\xFF"), libraryMd5("a\xFF"));
+    EXPECT_EQ(engine.Md5_String_Calc("\xF0\x9F\x90\x91"), libraryMd5("\xF0\x9F\x90\x91"));  // 🐑
 }
