@@ -29,8 +29,7 @@ std::string toGbk(const std::string& utf8) {
     if (auto whole = utf8ToGbk(utf8)) return *whole;
     std::string out;
     for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = utf8[i];
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        const size_t len = utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
         auto one = utf8ToGbk(utf8.substr(i, len));
         out += one ? *one : "?";
         i += len;

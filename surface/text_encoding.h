@@ -1,6 +1,7 @@
 // Text files of the game are GBK with CR LF; inside the program text is UTF-8.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -13,5 +14,11 @@ std::optional<std::string> utf8ToGbk(const std::string& utf8);
 // Text a player may have saved from any editor: UTF-8 (with or without a
 // byte-order mark) when it is valid UTF-8, GBK otherwise.
 std::optional<std::string> decodePlayerText(const std::string& bytes);
+
+// How many bytes the UTF-8 sequence led by byte c claims, judged by the lead
+// byte alone; 1 for a byte that cannot lead one, so a walk always moves on.
+constexpr size_t utf8SequenceLength(unsigned char c) {
+    return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+}
 
 }  // namespace vorla

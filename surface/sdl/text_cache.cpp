@@ -2,6 +2,7 @@
 #include "surface/sdl/text_cache.h"
 
 #include "surface/sdl/text_wrap.h"
+#include "surface/text_encoding.h"
 
 namespace vorla {
 
@@ -10,7 +11,7 @@ namespace {
 bool providesAll(TTF_Font* f, const std::string& s) {
     for (size_t i = 0; i < s.size();) {
         unsigned char c = s[i];
-        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        const size_t n = utf8SequenceLength(c);
         Uint32 cp = n == 1 ? c : c & (0x7F >> n);
         for (size_t k = 1; k < n && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
         i += n;

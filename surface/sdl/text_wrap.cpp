@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "surface/text_encoding.h"
+
 namespace vorla {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 // Length in bytes of the UTF-8 sequence starting at s[i], and its code point.
 size_t decode(const std::string& s, size_t i, char32_t& cp) {
     unsigned char c = s[i];
-    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+    size_t n = utf8SequenceLength(c);
     if (i + n > s.size()) n = 1;
     cp = n == 1 ? c : c & (0x7F >> n);
     for (size_t k = 1; k < n; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
