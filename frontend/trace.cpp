@@ -1,3 +1,4 @@
+// The opt-in state trace: one line per value the player sees change; see trace.h.
 #include "frontend/trace.h"
 
 #include "gameplay/game.h"

@@ -1,7 +1,7 @@
 // An opt-in trace of what the player sees change (VORLA_TRACE=1): the screen,
 // the frame-rate reading, the ranking status, the lives and how many games the
-// record screen lists. It lets window
-// tests and bug reports follow a session without reading pixels.
+// record screen lists. It lets window tests and bug reports follow a session
+// without reading pixels.
 #pragma once
 
 #include <ostream>

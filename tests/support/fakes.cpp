@@ -1,3 +1,5 @@
+// The test doubles' few out-of-line parts: the scripted random source and the
+// temporary directory.
 #include "support/fakes.h"
 
 #include <cstdlib>

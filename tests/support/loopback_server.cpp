@@ -1,3 +1,4 @@
+// The loopback HTTP server for tests; see loopback_server.h.
 #include "support/loopback_server.h"
 
 #include <arpa/inet.h>
