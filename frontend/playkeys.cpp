@@ -1,6 +1,7 @@
 // The play screen's keys: they only set what the next tick reads (movement,
 // mode, shot interval, pause and spell card), except X on a paused game,
 // which ends it.
+#include "gameplay/colours.h"
 #include "gameplay/game.h"
 
 namespace vorla {
@@ -58,7 +59,7 @@ void Game::playKeyDown(int Keycode, int shift) {
             bombs -= 1;
             hitPending = false;  // a card inside the death window saves her
             hitWindow = 10;
-            form.player.FillColor = 16777215;
+            form.player.FillColor = colour::White;
         }
     }
 }

@@ -3,14 +3,10 @@
 // dying, and the blink that follows a death.
 #include <string>
 
+#include "gameplay/colours.h"
 #include "gameplay/game.h"
 
 namespace vorla {
-
-namespace {
-constexpr Colour kWhite = 16777215;
-constexpr Colour kRed = 255;
-}  // namespace
 
 bool Game::collisionjudge(const Control& object1, const Control& object2) const {
     // Only the first one's centre and the second one's rectangle count, all
@@ -48,7 +44,7 @@ void Game::hitTest(Shape& bullet) {
     bullet.Visible = false;
     hitWindow = isTavi() ? 12 : 8;
     form.player.Visible = true;
-    form.player.FillColor = kRed;
+    form.player.FillColor = colour::Red;
     hitPending = true;
 }
 
@@ -80,7 +76,7 @@ void Game::die() {
     }
     hideBullets();
     form.Timer2.Enabled = true;
-    form.player.FillColor = kWhite;
+    form.player.FillColor = colour::White;
 }
 
 void Game::Timer2_Timer() {

@@ -3,14 +3,10 @@
 // defeat and the stun that follows.
 #include <cmath>
 
+#include "gameplay/colours.h"
 #include "gameplay/game.h"
 
 namespace vorla {
-
-namespace {
-constexpr Colour kWhite = 16777215;
-constexpr Colour kRed = 255;
-}  // namespace
 
 void Game::enemyrndmove() {
     enemyMoveTicks = float(int(platform.Rnd() * 80) + 40);
@@ -73,8 +69,8 @@ void Game::burstStart() {
     for (int i = 1; i <= bulletCount; ++i) {
         Shape& s = *bulletShapes[i];
         if (!s.Visible) continue;
-        s.FillColor = kWhite;
-        s.BorderColor = kRed;
+        s.FillColor = colour::White;
+        s.BorderColor = colour::Red;
         bulletMotions[i].xspeed = 0;
         bulletMotions[i].yspeed = 0;
     }

@@ -2,13 +2,12 @@
 // game and starts the frame timer.
 #include <string>
 
+#include "gameplay/colours.h"
 #include "gameplay/game.h"
 
 namespace vorla {
 
 namespace {
-constexpr Colour kRed = 255;
-
 // Every property a bullet gets when it is made and when a game starts, in the
 // order the pool has always been prepared.
 void freshBullet(Shape& s, Colour fill) {
@@ -16,7 +15,7 @@ void freshBullet(Shape& s, Colour fill) {
     s.Visible = false;
     s.shape = Shape::Circle;
     s.FillColor = fill;
-    s.BorderColor = kRed;
+    s.BorderColor = colour::Red;
     s.FillStyle = 0;
     s.ZOrder(0);
     s.Tag = 1;
@@ -39,8 +38,8 @@ void Game::buildPools() {
         s.BackStyle = 1;
         s.Visible = false;
         s.shape = Shape::Rectangle;
-        s.FillColor = kRed;
-        s.BorderColor = kRed;
+        s.FillColor = colour::Red;
+        s.BorderColor = colour::Red;
         s.FillStyle = 0;
         s.ZOrder(0);
     }

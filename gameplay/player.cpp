@@ -3,19 +3,17 @@
 #include <cmath>
 #include <string>
 
+#include "gameplay/colours.h"
 #include "gameplay/game.h"
 
 namespace vorla {
 
 namespace {
-constexpr Colour kRed = 255;
-constexpr Colour kWhite = 16777215;
-
 // A Tavi shot back to a plain red one, ready for the next volley.
 void makeStraight(Shape& s) {
     s.shape = Shape::Rectangle;
-    s.FillColor = kRed;
-    s.BorderColor = kRed;
+    s.FillColor = colour::Red;
+    s.BorderColor = colour::Red;
 }
 }  // namespace
 
@@ -38,9 +36,9 @@ void Game::shotStep() {
             Shape& s = *shotShapes[i];
             danmaku& m = shotMotions[i];
             if (!s.Visible) continue;
-            if (s.FillColor == kRed) {
+            if (s.FillColor == colour::Red) {
                 s.Move(s.Left + m.xspeed, s.Top + m.yspeed, 120, 160);
-            } else if (s.FillColor == kWhite) {
+            } else if (s.FillColor == colour::White) {
                 // Distance to the enemy's corner, direction to its centre.
                 const double dx = s.Left - e.Left, dy = s.Top - e.Top;
                 shotDistance = std::floor(std::sqrt(dx * dx + dy * dy));
@@ -58,7 +56,7 @@ void Game::shotStep() {
             }
             if (collisionjudge(s, e)) {
                 // A white shot feeds even a stunned enemy; only a healthy one is hurt.
-                if (s.FillColor == kWhite) {
+                if (s.FillColor == colour::White) {
                     s.Visible = false;
                     enemyHP += 1;
                 }
@@ -127,7 +125,7 @@ void Game::playershoot(const std::string& mode) {
             if (!s) return;
             s->shape = Shape::Circle;
             s->BorderColor = 0;
-            s->FillColor = kWhite;
+            s->FillColor = colour::White;
             s->Visible = true;
             s->Move(cx, top + 50, 120, 160);
         } else if (mode == "slow") {
