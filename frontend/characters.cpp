@@ -1,22 +1,10 @@
 // The two heroines and the character-select screen.
+#include "frontend/text_lines.h"
 #include "gameplay/game.h"
 
 namespace vorla {
 
-namespace {
-
-// Six lines joined by CR LF; the leading spaces line the ratings up on screen.
-std::string joinLines(std::initializer_list<std::string> lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        if (!text.empty()) text += "\r\n";
-        text += line;
-    }
-    return text;
-}
-
-}  // namespace
-
+// Six lines each; the leading spaces line the ratings up on screen.
 std::string taviDetail() {
     return joinLines({"     射击速度:★★★★", "  高速移动速度:★★★", "  低速移动速度:★★★",
                       "      弹幕伤害:★★", "        判定点:小", "符卡:逐渐播散至全屏并消弹的红色封魔阵"});
