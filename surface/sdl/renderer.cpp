@@ -140,7 +140,7 @@ void Renderer::drawShape(const Shape& s, const SDL_Rect& r) {
     std::uint32_t border = s.BorderStyle != 0 ? argb(s.BorderColor) : 0;
 
     SDL_Rect box = r;
-    if (s.shape == Shape::Square || s.shape == Shape::Circle || s.shape == 5) {
+    if (s.shape == Shape::Square || s.shape == Shape::Circle) {
         int side = std::min(r.w, r.h);
         box = {r.x + (r.w - side) / 2, r.y + (r.h - side) / 2, side, side};
     }
