@@ -111,12 +111,6 @@ Control* Form1::find(const std::string& name, int index) {
     return it == byName_.end() ? nullptr : it->second;
 }
 
-Timer* Form1::findTimer(const std::string& name) {
-    for (Timer* t : {&Timer1, &Timer2, &Timer3, &Timer4})
-        if (t->name == name) return t;
-    return nullptr;
-}
-
 PictureBox* Form1::panel(const std::string& name) {
     for (PictureBox* p : screens())
         if (p->name == name) return p;

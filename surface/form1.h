@@ -92,7 +92,6 @@ public:
 
     // Named lookup, for tests and tools (not for the game's hot paths).
     Control* find(const std::string& name, int index = -1);
-    Timer* findTimer(const std::string& name);
     PictureBox* panel(const std::string& name);
 
     // The nine screen panels, in the order showactivity hides them.

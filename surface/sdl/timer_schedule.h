@@ -27,7 +27,6 @@ public:
     // The handler has been called for the event that was due at nextDue().
     void fired(Micros now);
 
-    bool active() const { return active_; }
     Micros nextDue() const { return active_ ? next_ : kNever; }
 
 private:
