@@ -54,19 +54,10 @@ TEST_F(TickTest, AGameIsAFunctionOfItsRandomSequence) {
     platform2.appPath = dir2.path();
     game2.md5Engine = std::make_unique<md5>();
     game2.webRequest = std::make_unique<RecordingRequest>();
-    game2.enemyPictures = game.enemyPictures;
-    game2.sheepPictures = game.sheepPictures;
-    game2.taviFrames = game.taviFrames;
-    game2.taviCharacter.name = "Tavi";
-    game2.buildPools();
-    for (Image& b : form2.bigstar) b.Visible = false;
-    for (Image& s : form2.sheeps) s.Visible = false;
+    prepareGame(game2);
     platform2.rndCalls = platform.rndCalls;
     for (Game* g : {&game, &game2}) {
-        g->difficulty = 3;
-        g->characterIndex = 1;
-        g->currentCharacter = &g->taviCharacter;
-        g->gamestart();
+        startGame(*g, 3, 1);
         g->Form_KeyDown(vk::Z, 0);
         g->Form_KeyDown(vk::Left, 0);
     }
