@@ -88,13 +88,22 @@ void SdlPlatform::run() {
     }
 }
 
-void SdlPlatform::pump() {
+bool SdlPlatform::pump() {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    if (timers_.fireDue(&SdlPlatform::now) > 0) dirty_ = true;
+    bool any = false;
+    while (SDL_PollEvent(&e)) {
+        handle(e);
+        any = true;
+    }
+    if (!form_) return any;
+    if (timers_.fireDue(&SdlPlatform::now) > 0) {
+        dirty_ = true;
+        any = true;
+    }
     // Handlers may have switched timers on; start their intervals now.
     timers_.sync(now());
     redrawIfDue();
+    return any;
 }
 
 Micros SdlPlatform::nextWake() const {
@@ -183,23 +192,10 @@ void SdlPlatform::Randomize() {
 }
 
 void SdlPlatform::DoEvents() {
-    SDL_Event e;
-    bool any = false;
-    while (SDL_PollEvent(&e)) {
-        handle(e);
-        any = true;
-    }
-    if (form_) {
-        if (timers_.fireDue(&SdlPlatform::now) > 0) {
-            dirty_ = true;
-            any = true;
-        }
-        timers_.sync(now());
-        redrawIfDue();
-    }
     // A caller waiting in a loop on something outside (the ranking request)
     // should not spin a whole core: give up to a millisecond to the system.
-    if (!any && SDL_WaitEventTimeout(&e, 1)) handle(e);
+    SDL_Event e;
+    if (!pump() && SDL_WaitEventTimeout(&e, 1)) handle(e);
 }
 
 void SdlPlatform::MsgBox(const std::string& text) {

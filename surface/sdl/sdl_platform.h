@@ -54,7 +54,8 @@ public:
 
 private:
     // Handles everything waiting: events, due timers, a redraw when one is due.
-    void pump();
+    // True when an event was handled or a timer fired.
+    bool pump();
     void handle(const SDL_Event& e);
     void redrawIfDue();
     void toggleFullscreen();
