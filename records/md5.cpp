@@ -1,7 +1,8 @@
 // The game's MD5: RFC 1321's transform with our own final padding and file
 // reading. Every digest we ever shipped was made by this code, so the two
-// departures (no padding at 56 bytes mod 64, the negative step for 57-63, and the
-// last whole 64-byte piece of a file left out) are kept on purpose.
+// departures are kept on purpose: the final padding (none at 56 bytes mod 64, a
+// negative step for 57-63) and file reading (a last whole 64-byte piece of a
+// file is left out).
 #include "records/md5.h"
 
 #include <fcntl.h>
