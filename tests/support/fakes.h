@@ -58,10 +58,17 @@ public:
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
+    // Writes a file of these bytes into the directory; returns its path.
+    std::string write(const std::string& name, const std::string& bytes) const;
 
 private:
     std::string path_;
 };
+
+// A file's whole bytes; empty when it cannot be read.
+std::string readFile(const std::string& path);
+// Replaces a file's bytes (creating it).
+void writeFile(const std::string& path, const std::string& bytes);
 
 class RecordingMedia : public Media {
 public:

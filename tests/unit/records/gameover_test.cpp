@@ -17,10 +17,7 @@ public:
     int pollsLeft = 0;  // -1: never completes
     void Open(const std::string& method, const std::string& url, bool async) override {
         RecordingRequest::Open(method, url, async);
-        std::ifstream in(ledgerPath, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        ledgerAtOpen.push_back(s.str());
+        ledgerAtOpen.push_back(readFile(ledgerPath));
     }
     int ReadyState() override {
         if (pollsLeft < 0) return 1;
@@ -44,12 +41,7 @@ struct GameOverTest : GameTest {
         platform.onDoEvents = [this] { platform.clock += 0.5; };
     }
 
-    std::string ledger() {
-        std::ifstream in(dataDir.path() + "/Score.dat", std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string ledger() { return readFile(dataDir.path() + "/Score.dat"); }
 
     // Plays one game of the given heroine and difficulty until the lives run out.
     void playToTheEnd(int difficulty, int character) {

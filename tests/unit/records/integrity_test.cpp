@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <vector>
 
 #include "records/filecheck_digest.h"
@@ -18,19 +17,10 @@
 #include "support/fakes.h"
 
 namespace fs = std::filesystem;
+using vorla::test::readFile;
+using vorla::test::writeFile;
 
 namespace {
-
-std::string readAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void writeAll(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
 
 class IntegrityTest : public ::testing::Test {
 public:  // the damage table reaches in from lambdas
@@ -45,7 +35,7 @@ public:  // the damage table reaches in from lambdas
 
     std::vector<std::string> listLines() const {
         std::vector<std::string> lines;
-        std::string text = readAll(dir + "/filecheck.dat"), line;
+        std::string text = readFile(dir + "/filecheck.dat"), line;
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find("\r\n", at);
             lines.push_back(text.substr(at, end - at));
@@ -57,7 +47,7 @@ public:  // the damage table reaches in from lambdas
     std::string writeList(const std::vector<std::string>& lines) const {
         std::string text;
         for (const auto& l : lines) text += l + "\r\n";
-        writeAll(dir + "/filecheck.dat", text);
+        writeFile(dir + "/filecheck.dat", text);
         return vorla::md5().Md5_File_Calc(dir + "/filecheck.dat");
     }
 
@@ -100,9 +90,9 @@ TEST_F(IntegrityTest, FailureTable) {
     const Case cases[] = {
         {"one byte of filecheck.dat changed",
          [](IntegrityTest& t) {
-             std::string text = readAll(t.dir + "/filecheck.dat");
+             std::string text = readFile(t.dir + "/filecheck.dat");
              text[40] ^= 1;
-             writeAll(t.dir + "/filecheck.dat", text);
+             writeFile(t.dir + "/filecheck.dat", text);
              return std::string();
          },
          core.c_str()},
@@ -114,17 +104,17 @@ TEST_F(IntegrityTest, FailureTable) {
          core.c_str()},
         {"a listed picture changed",
          [](IntegrityTest& t) {
-             std::string bytes = readAll(t.picture("gelvi.bmp"));
+             std::string bytes = readFile(t.picture("gelvi.bmp"));
              bytes[bytes.size() / 2] ^= 0x10;
-             writeAll(t.picture("gelvi.bmp"), bytes);
+             writeFile(t.picture("gelvi.bmp"), bytes);
              return std::string();
          },
          resource.c_str()},
         {"the last byte of a listed picture changed",
          [](IntegrityTest& t) {
-             std::string bytes = readAll(t.picture("life.bmp"));
+             std::string bytes = readFile(t.picture("life.bmp"));
              bytes.back() ^= 0x01;
-             writeAll(t.picture("life.bmp"), bytes);
+             writeFile(t.picture("life.bmp"), bytes);
              return std::string();
          },
          resource.c_str()},
@@ -173,7 +163,7 @@ TEST_F(IntegrityTest, FailureTable) {
          [](IntegrityTest& t) {
              auto l = t.listLines();
              const std::string name = l.at(vorla::kVerifiedPictures).substr(34);
-             writeAll(t.picture(name), "not a picture");
+             writeFile(t.picture(name), "not a picture");
              return std::string();
          },
          nullptr},

@@ -1,13 +1,11 @@
 // The score ledger: its lines, their check field and the record screen's list.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "records/ledger.h"
 #include "records/md5.h"
+#include "support/fakes.h"
 #include "surface/text_encoding.h"
 
 namespace vorla {
@@ -44,20 +42,11 @@ TEST(LedgerTest, ScoreDigitsAreTheWholeNumber) {
 }
 
 struct LedgerFileTest : ::testing::Test {
-    std::string dir, path;
+    test::TempDir temp;
+    const std::string dir = temp.path();
+    const std::string path = dir + "/Score.dat";
     md5 engine;
-    void SetUp() override {
-        char tmpl[] = "/tmp/vorla-ledger-XXXXXX";
-        dir = ::mkdtemp(tmpl);
-        path = dir + "/Score.dat";
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::string file() {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string file() { return test::readFile(path); }
     void keep(const std::string& score, const std::string& name) {
         ASSERT_TRUE(appendLedgerLine(path, ledgerLine(engine, score, name, "Tavi", "Easy")));
     }

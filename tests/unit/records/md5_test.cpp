@@ -11,11 +11,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
+
+#include "support/fakes.h"
 
 namespace fs = std::filesystem;
 using vorla::md5;
+using vorla::test::TempDir;
 
 namespace {
 
@@ -63,21 +65,6 @@ std::string sampleText(size_t n) {
     return s;
 }
 
-class TempDir {
-public:
-    TempDir() {
-        char tmpl[] = "/tmp/vorla-md5-XXXXXX";
-        path = ::mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::string p = path + "/" + name;
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
-    }
-    std::string path;
-};
-
 }  // namespace
 
 TEST(Md5, WorkedDigestsOfTexts) {
@@ -108,8 +95,8 @@ TEST(Md5, WorkedDigestsOfFiles) {
         {dir.write("64b.bin", sampleText(64)), "D41D8CD98F00B204E9800998ECF8427E"},
         {dir.write("100.bin", hundred), "7ACEDD1A84A4CFCB6E7A16003242945E"},
         {dir.write("empty.bin", ""), "D41D8CD98F00B204E9800998ECF8427E"},
-        {dir.path + "/missing.bin", ""},
-        {dir.path, ""},  // a directory opens on Linux but is no file
+        {dir.path() + "/missing.bin", ""},
+        {dir.path(), ""},  // a directory opens on Linux but is no file
     };
     md5 engine;
     for (const auto& c : cases) EXPECT_EQ(engine.Md5_File_Calc(c.path), c.digest) << c.path;
