@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  g++ make cmake pkg-config
+  g++ make cmake pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev
   libgtest-dev libbenchmark-dev libssl-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
