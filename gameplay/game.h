@@ -200,6 +200,7 @@ public:
     // The one end of a game: final labels, the game-over screen, gameover().
     void endGame();
     bool endingGame = false;  // an end is running (gameover may wait on the network)
+    bool escapeWhileEnding = false;  // Esc was released on the game-over screen during that wait
     // Key branches: the play screen here, the menu screens in frontend/menus.cpp.
     void playKeyDown(int Keycode, int shift);
     void playKeyUp(int Keycode, int shift);

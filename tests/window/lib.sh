@@ -66,13 +66,21 @@ start_xvfb() {
     fail "Xvfb on $DISPLAY does not answer"
 }
 
-# Copies the game folder into the scratch dir (the game writes beside itself)
-# with a player name set, so start-up goes through.
+# A fresh game folder in the scratch dir (the game writes beside itself): the
+# program from the game folder and the shipped data from data/, never what a
+# player left beside them (ledger, replays, settings), with a player name set
+# so start-up goes through.
+SHIPPED_DATA=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data" && pwd)
+LEDGER_BASE=0
 prepare_game() {
     rm -rf "$SCRATCH/game"
-    cp -r "$GAME_DIR" "$SCRATCH/game"
+    mkdir -p "$SCRATCH/game"
+    [ -x "$GAME_DIR/vorla" ] || fail "no vorla program in $GAME_DIR"
+    cp "$GAME_DIR/vorla" "$SCRATCH/game/"
+    cp -r "$SHIPPED_DATA"/. "$SCRATCH/game/"
     printf 'windowtest\r\n' >"$SCRATCH/game/NAME.txt"
     rm -f "$SCRATCH/ranking.log"
+    LEDGER_BASE=$(ledger_lines_all)
 }
 
 # Starts the game from its folder with silent audio and the software renderer
@@ -217,6 +225,8 @@ quit_from_pause() {
     wait_trace "screen=gameoverbox"
 }
 
-ledger_lines() {
+ledger_lines_all() {
     if [ -f "$SCRATCH/game/Score.dat" ]; then grep -c . "$SCRATCH/game/Score.dat" || true; else echo 0; fi
 }
+# The ledger lines this test added.
+ledger_lines() { echo $(($(ledger_lines_all) - LEDGER_BASE)); }
