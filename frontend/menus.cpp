@@ -101,6 +101,8 @@ void Game::manualKey(int Keycode) {
 }
 
 void Game::menuKeyDown(const std::string& screen, int Keycode, int /*shift*/) {
+    // Players reach for Esc to go back: below the main menu it does what X does.
+    if (Keycode == vk::Escape && screen != "Mainbox") Keycode = vk::X;
     if (screen == "Mainbox") {
         mainMenuKey(Keycode);
     } else if (screen == "rankbox") {
