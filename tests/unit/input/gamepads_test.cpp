@@ -1,0 +1,105 @@
+// SDL's game-controller layer with a virtual pad (no hardware, dummy video):
+// plugging in, buttons and the stick as key events, unplugging.
+#include "input/sdl/gamepads.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "surface/platform.h"
+
+namespace vorla {
+namespace {
+
+class GamepadsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError(); }
+    void TearDown() override {
+        if (stick) SDL_JoystickClose(stick);
+        for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+            if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+        SDL_Quit();
+    }
+    // Everything waiting goes through the pads, as the loop would send it.
+    void pump(Gamepads& pads) {
+        SDL_Delay(5);
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) pads.handle(e);
+    }
+    void attach() {
+        SDL_VirtualJoystickDesc desc;
+        SDL_zero(desc);
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "Bench Pad";
+        const int index = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        stick = SDL_JoystickOpen(index);
+        ASSERT_NE(stick, nullptr);
+    }
+
+    std::vector<std::string> events;
+    KeyMerge merge{[this](bool down, int code, int shift) {
+        events.push_back(std::string(down ? "down " : "up ") + std::to_string(code) + " " + std::to_string(shift));
+    }};
+    PadKeys keys{merge};
+    SDL_Joystick* stick = nullptr;
+};
+
+TEST_F(GamepadsTest, PlugPlayAndUnplug) {
+    Gamepads pads(keys, "");
+    std::vector<std::string> names;
+    pads.onChange = [&](const std::string& n) { names.push_back(n); };
+    EXPECT_EQ(pads.name(), "");
+    attach();
+    pump(pads);
+    EXPECT_EQ(pads.name(), "Bench Pad");
+    ASSERT_EQ(names, (std::vector<std::string>{"Bench Pad"}));
+
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 1);
+    pump(pads);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    pump(pads);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
+    pump(pads);
+    const std::string Z = std::to_string(vk::Z), S = std::to_string(vk::Shift), R = std::to_string(vk::Right),
+                      E = std::to_string(vk::Escape);
+    // The order inside one pump follows SDL's; what matters is each key's story.
+    auto has = [&](const std::string& ev) { return std::find(events.begin(), events.end(), ev) != events.end(); };
+    EXPECT_TRUE(has("down " + S + " 1"));
+    EXPECT_TRUE(has("down " + R + " 1"));
+    EXPECT_TRUE(has("up " + Z + " 1"));
+    EXPECT_EQ(events.back(), "down " + E + " 1");
+
+    // Unplugged with Shift, Right and Start held: all three are let go.
+    events.clear();
+    SDL_JoystickClose(stick);
+    stick = nullptr;
+    for (int i = SDL_NumJoysticks() - 1; i >= 0; --i)
+        if (SDL_JoystickIsVirtual(i)) SDL_JoystickDetachVirtual(i);
+    pump(pads);
+    EXPECT_TRUE(has("up " + R + " 1"));
+    EXPECT_TRUE(has("up " + E + " 1"));
+    EXPECT_EQ(events.back(), "up " + S + " 0");
+    EXPECT_EQ(pads.name(), "");
+    EXPECT_EQ(names.back(), "");
+}
+
+TEST(GamepadNamesTest, SdlButtonsAndAxesByPlace) {
+    EXPECT_EQ(padButton(SDL_CONTROLLER_BUTTON_A), PadButton::South);
+    EXPECT_EQ(padButton(SDL_CONTROLLER_BUTTON_B), PadButton::East);
+    EXPECT_EQ(padButton(SDL_CONTROLLER_BUTTON_START), PadButton::Start);
+    EXPECT_EQ(padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT), PadButton::DpadLeft);
+    EXPECT_EQ(padButton(SDL_CONTROLLER_BUTTON_MISC1), PadButton::Other);
+    EXPECT_EQ(padAxis(SDL_CONTROLLER_AXIS_LEFTY), PadAxis::LeftY);
+    EXPECT_EQ(padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT), PadAxis::RightTrigger);
+}
+
+}  // namespace
+}  // namespace vorla
