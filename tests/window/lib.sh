@@ -71,6 +71,8 @@ start_xvfb() {
 prepare_game() {
     rm -rf "$SCRATCH/game"
     cp -r "$GAME_DIR" "$SCRATCH/game"
+    # A player's settings (window size, volume) are not the shipped defaults.
+    rm -f "$SCRATCH/game/settings.ini"
     printf 'windowtest\r\n' >"$SCRATCH/game/NAME.txt"
     rm -f "$SCRATCH/ranking.log"
 }
