@@ -63,6 +63,9 @@ void VirtualPad::run(const std::string& command) {
     } else if (verb == "axis" && joystick_) {
         SDL_JoystickSetVirtualAxis(joystick_, SDL_GameControllerGetAxisFromString(what.c_str()), Sint16(value));
     }
+    // Turn the new state into events now: a press and its release read in
+    // one go would otherwise cancel out before SDL looks at the pad.
+    SDL_JoystickUpdate();
 }
 
 }  // namespace vorla
