@@ -68,7 +68,8 @@ Settings parseSettings(const std::string& text) {
         const size_t eq = t.find('=');
         if (eq == std::string::npos) continue;
         const std::string key = lower(trim(t.substr(0, eq)));
-        const std::string value = trim(t.substr(eq + 1));
+        // No value of ours holds '#' or ';': from there on it is a comment.
+        const std::string value = trim(t.substr(eq + 1, t.find_first_of("#;", eq) - eq - 1));
         if (key == "music_volume") {
             const int v = number(value, 0, kMaxMusicVolume);
             if (v >= 0) s.musicVolume = v;

@@ -71,6 +71,8 @@ TEST(SettingsTest, DamagedValuesFallBackOneByOne) {
         {"host with a port", "ranking_host=rank.example.org:8080\n", 10, false, WindowSize::Single,
          "rank.example.org:8080"},
         {"comments and sections", "# hi\n; there\n[vorla]\nmusic_volume=2\n", 2, false, WindowSize::Single, ""},
+        {"comments after the values", "music_volume=7   # 0 to 10\nwindow_size=fit;x\nranking_host=h:1 # mine\n", 7,
+         false, WindowSize::Fit, "h:1"},
     };
     test::TempDir dir;
     for (const auto& c : cases) {
