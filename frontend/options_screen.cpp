@@ -91,9 +91,7 @@ OptionsScreen::~OptionsScreen() {
 void OptionsScreen::apply(const Settings& s) {
     settings_ = s;
     useRankingHost(s.rankingHost);
-    const std::string level = std::to_string(s.musicVolume * 100);
-    game_.media.send("setaudio cover volume to " + level);
-    game_.media.send("setaudio ploon volume to " + level);
+    sendVolume();
     window_.setWindowSize(s.windowSize);
     if (s.fullscreen) window_.setFullscreen(true);
     refresh();
@@ -148,9 +146,7 @@ void OptionsScreen::change(int step) {
             const int v = settings_.musicVolume + step;
             if (v < 0 || v > kMaxMusicVolume) return;
             settings_.musicVolume = v;
-            const std::string level = std::to_string(v * 100);
-            game_.media.send("setaudio cover volume to " + level);
-            game_.media.send("setaudio ploon volume to " + level);
+            sendVolume();
             break;
         }
         case Fullscreen:
@@ -167,6 +163,13 @@ void OptionsScreen::change(int step) {
         default: return;
     }
     changed();
+}
+
+void OptionsScreen::sendVolume() {
+    // Both pieces, so the next one to start sounds at the same level.
+    const std::string level = std::to_string(settings_.musicVolume * 1000 / kMaxMusicVolume);
+    game_.media.send("setaudio cover volume to " + level);
+    game_.media.send("setaudio ploon volume to " + level);
 }
 
 void OptionsScreen::changed() {

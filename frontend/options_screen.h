@@ -59,6 +59,7 @@ public:
 private:
     void change(int step);
     void changed();  // writes settings.ini and refreshes
+    void sendVolume();
     void startEditing();
     void stopEditing();
     void saveName();

@@ -7,6 +7,18 @@
 
 namespace vorla {
 
+SDL_Joystick* attachVirtualPad(const char* name) {
+    SDL_VirtualJoystickDesc desc;
+    SDL_zero(desc);
+    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    desc.name = name;
+    const int index = SDL_JoystickAttachVirtualEx(&desc);
+    return index >= 0 ? SDL_JoystickOpen(index) : nullptr;
+}
+
 VirtualPad::VirtualPad(const std::string& fifo) {
     eventType_ = SDL_RegisterEvents(1);
     if (eventType_ == Uint32(-1)) return;
@@ -42,15 +54,7 @@ void VirtualPad::run(const std::string& command) {
     int value = 0;
     in >> verb >> what >> value;
     if (verb == "attach" && !joystick_) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Vorla Test Pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        if (index >= 0) joystick_ = SDL_JoystickOpen(index);
+        joystick_ = attachVirtualPad("Vorla Test Pad");
         if (!joystick_) SDL_Log("virtual pad: %s", SDL_GetError());
     } else if (verb == "detach" && joystick_) {
         const SDL_JoystickID id = SDL_JoystickInstanceID(joystick_);

@@ -12,6 +12,10 @@
 
 namespace vorla {
 
+// Plugs in a virtual pad with every game-controller button and axis and opens
+// it; null (SDL says why) when it cannot.
+SDL_Joystick* attachVirtualPad(const char* name);
+
 class VirtualPad {
 public:
     // Starts reading commands from the FIFO at path on a thread of its own.

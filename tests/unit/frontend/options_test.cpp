@@ -62,6 +62,16 @@ struct OptionsWorld {
 };
 
 using Calls = std::vector<std::string>;
+
+// The player name start-up would read from the game folder dir.
+std::string nameAtStartUp(const std::string& dir) {
+    Form1 form;
+    test::FakePlatform platform;
+    platform.appPath = dir;
+    test::RecordingMedia media;
+    Game next(form, platform, media);
+    return next.readPlayerName();
+}
 const std::vector<std::string> kToName = {"Down", "Down", "Down", "Z"};  // editing the name
 std::vector<std::string> editing(std::vector<std::string> more) {
     std::vector<std::string> all = kToName;
@@ -244,12 +254,7 @@ TEST(OptionsScreenTest, NameFileKeepsItsOtherLinesAndStartUpReadsTheName) {
     w.steps(editing({"Back", "Back", "Back", "Back", "text:中文名", "Enter"}));
     EXPECT_EQ(test::readFile(w.namePath), "\xD6\xD0\xCE\xC4\xC3\xFB\r\nmy note\r\n");
     // What start-up makes of the file is the name typed.
-    Form1 form;
-    test::FakePlatform platform;
-    platform.appPath = w.dir.path();
-    test::RecordingMedia media;
-    Game next(form, platform, media);
-    EXPECT_EQ(next.readPlayerName(), "中文名");
+    EXPECT_EQ(nameAtStartUp(w.dir.path()), "中文名");
 }
 
 TEST(OptionsScreenTest, ANameWhoseGbkBytesReadAsUtf8IsWrittenAsUtf8) {
@@ -257,12 +262,7 @@ TEST(OptionsScreenTest, ANameWhoseGbkBytesReadAsUtf8IsWrittenAsUtf8) {
     OptionsWorld w;
     w.steps(editing({"Back", "Back", "Back", "Back", "text:脛", "Enter"}));
     EXPECT_EQ(test::readFile(w.namePath), "\xEF\xBB\xBF脛\r\n");
-    Form1 form;
-    test::FakePlatform platform;
-    platform.appPath = w.dir.path();
-    test::RecordingMedia media;
-    Game next(form, platform, media);
-    EXPECT_EQ(next.readPlayerName(), "脛");
+    EXPECT_EQ(nameAtStartUp(w.dir.path()), "脛");
 }
 
 TEST(OptionsScreenTest, AReadOnlyNameFileIsNotReplaced) {

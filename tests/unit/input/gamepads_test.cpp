@@ -1,6 +1,7 @@
 // SDL's game-controller layer with a virtual pad (no hardware, dummy video):
 // plugging in, buttons and the stick as key events, unplugging.
 #include "input/sdl/gamepads.h"
+#include "input/sdl/virtual_pad.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,8 @@ protected:
         while (SDL_PollEvent(&e)) pads.handle(e);
     }
     void attach() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Bench Pad";
-        const int index = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(index, 0) << SDL_GetError();
-        stick = SDL_JoystickOpen(index);
-        ASSERT_NE(stick, nullptr);
+        stick = attachVirtualPad("Bench Pad");
+        ASSERT_NE(stick, nullptr) << SDL_GetError();
     }
 
     std::vector<std::string> events;
