@@ -39,11 +39,13 @@ PadAxis padAxis(Uint8 a) {
 }
 
 Gamepads::Gamepads(PadKeys& keys, const std::string& mappingsFile) : keys_(keys) {
-    // SDL reads the extra mappings when the layer starts, before it announces
-    // the pads already plugged in.
+    // SDL reads the extra mappings when its joystick layer starts, before it
+    // announces the pads already plugged in; if that layer is up already they
+    // can only be added now.
     struct stat st;
-    if (!mappingsFile.empty() && ::stat(mappingsFile.c_str(), &st) == 0 && S_ISREG(st.st_mode))
-        SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE, mappingsFile.c_str());
+    const bool haveFile = !mappingsFile.empty() && ::stat(mappingsFile.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    const bool joysticksUp = SDL_WasInit(SDL_INIT_JOYSTICK) != 0;
+    if (haveFile) SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE, mappingsFile.c_str());
     // South is Z on every pad: buttons by their place, not by their printed letter.
     SDL_SetHint(SDL_HINT_GAMECONTROLLER_USE_BUTTON_LABELS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -51,6 +53,8 @@ Gamepads::Gamepads(PadKeys& keys, const std::string& mappingsFile) : keys_(keys)
         return;
     }
     started_ = true;
+    if (haveFile && joysticksUp && SDL_GameControllerAddMappingsFromFile(mappingsFile.c_str()) < 0)
+        SDL_Log("%s: %s", mappingsFile.c_str(), SDL_GetError());
 }
 
 Gamepads::~Gamepads() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fakes.h"
 #include "surface/platform.h"
 
 namespace vorla {
@@ -81,6 +82,37 @@ TEST_F(GamepadsTest, PlugPlayAndUnplug) {
     EXPECT_EQ(events.back(), "up " + S + " 0");
     EXPECT_EQ(pads.name(), "");
     EXPECT_EQ(names.back(), "");
+}
+
+TEST_F(GamepadsTest, MappingsFileBesideTheGameIsRead) {
+    // SDL keeps virtual pads to their own mapping, so this looks the mapping
+    // up by the identity of a pad that is not plugged in. Whether SDL's
+    // joystick layer was up before or not, the file is read.
+    const char kGuid[] = "030000005e0400008e02000010010000";
+    test::TempDir dir;
+    const std::string db =
+        dir.write("gamecontrollerdb.txt", std::string("# community mappings\n") + kGuid +
+                                              ",Vorla Bench Pad,a:b1,b:b0,start:b7,leftx:a0,lefty:a1,platform:Linux,\n");
+    for (bool joysticksUp : {false, true}) {
+        if (joysticksUp) {
+            ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_JOYSTICK), 0);
+        }
+        {
+            Gamepads pads(keys, db);
+            char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(kGuid));
+            ASSERT_NE(mapping, nullptr) << "joystick layer up before: " << joysticksUp;
+            EXPECT_NE(std::string(mapping).find("Vorla Bench Pad"), std::string::npos);
+            SDL_free(mapping);
+        }
+        if (joysticksUp) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+        SDL_Quit();
+        SDL_Init(SDL_INIT_VIDEO);
+    }
+    // No file: nothing to read, and still pads.
+    Gamepads pads(keys, dir.path() + "/missing.txt");
+    attach();
+    pump(pads);
+    EXPECT_EQ(pads.name(), "Bench Pad");
 }
 
 TEST(GamepadNamesTest, SdlButtonsAndAxesByPlace) {
