@@ -197,7 +197,8 @@ void OptionsScreen::startEditing() {
     typed_ = game_.playerName;
     composing_.clear();
     say("");
-    window_.startTextInput();
+    const Label& at = values_[Name];
+    window_.startTextInput(game_.form.optionbox.Left + at.Left, game_.form.optionbox.Top + at.Top, at.Width, at.Height);
 }
 
 void OptionsScreen::stopEditing() {

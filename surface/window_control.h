@@ -22,7 +22,9 @@ public:
     virtual ~WindowControl() = default;
     virtual void setFullscreen(bool on) = 0;
     virtual void setWindowSize(WindowSize size) = 0;
-    virtual void startTextInput() = 0;
+    // Text input on; the input method's candidate list goes beside the area
+    // at left, top, width, height (twips in the window) where the text shows.
+    virtual void startTextInput(double left, double top, double width, double height) = 0;
     virtual void stopTextInput() = 0;
 };
 

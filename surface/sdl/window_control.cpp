@@ -39,7 +39,19 @@ void SdlWindowControl::setWindowSize(WindowSize size) {
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
-void SdlWindowControl::startTextInput() { SDL_StartTextInput(); }
+void SdlWindowControl::startTextInput(double left, double top, double width, double height) {
+    if (window_) {
+        // From the designed window to the letterboxed picture in the real one.
+        int w = kLogicalWidth, h = kLogicalHeight;
+        SDL_GetWindowSize(window_, &w, &h);
+        const SDL_Rect box = letterbox(w, h);
+        const double scale = double(box.w) / kLogicalWidth;
+        SDL_Rect r{box.x + int(toPixels(left) * scale), box.y + int(toPixels(top) * scale),
+                   int(toPixels(width) * scale), int(toPixels(height) * scale)};
+        SDL_SetTextInputRect(&r);
+    }
+    SDL_StartTextInput();
+}
 
 void SdlWindowControl::stopTextInput() { SDL_StopTextInput(); }
 

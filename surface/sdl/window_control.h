@@ -19,7 +19,7 @@ public:
 
     void setFullscreen(bool on) override;
     void setWindowSize(WindowSize size) override;
-    void startTextInput() override;
+    void startTextInput(double left, double top, double width, double height) override;
     void stopTextInput() override;
 
     // Looks at every event of the loop; true when it was text for the game.

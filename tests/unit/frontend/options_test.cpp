@@ -18,7 +18,10 @@ struct RecordingWindow : WindowControl {
     std::vector<std::string> calls;
     void setFullscreen(bool on) override { calls.push_back(on ? "fullscreen on" : "fullscreen off"); }
     void setWindowSize(WindowSize s) override { calls.push_back("size " + std::to_string(int(s))); }
-    void startTextInput() override { calls.push_back("text on"); }
+    void startTextInput(double, double top, double, double) override {
+        EXPECT_EQ(top, 1200 + 600 * 3);  // the name's row, where the text shows
+        calls.push_back("text on");
+    }
     void stopTextInput() override { calls.push_back("text off"); }
 };
 
