@@ -6,12 +6,18 @@
 #include <exception>
 #include <memory>
 
+#include "frontend/options_screen.h"
 #include "frontend/trace.h"
 #include "gameplay/game.h"
+#include "input/key_merge.h"
+#include "input/sdl/gamepads.h"
+#include "input/sdl/virtual_pad.h"
 #include "records/net/curl_request.h"
 #include "sound/sdl/mixer_media.h"
 #include "surface/form1.h"
+#include "surface/paths.h"
 #include "surface/sdl/sdl_platform.h"
+#include "surface/sdl/window_control.h"
 
 int main() {
     using namespace vorla;
@@ -33,16 +39,42 @@ int main() {
             };
         };
 
+        // The keyboard and the gamepads reach the same key handlers.
+        auto keyDown = traced([&](int key, int shift) { game.Form_KeyDown(key, shift); });
+        auto keyUp = traced([&](int key, int shift) { game.Form_KeyUp(key, shift); });
+        KeyMerge keys([=](bool down, int key, int shift) { down ? keyDown(key, shift) : keyUp(key, shift); });
         Handlers handlers;
-        handlers.keyDown = traced([&](int key, int shift) { game.Form_KeyDown(key, shift); });
-        handlers.keyUp = traced([&](int key, int shift) { game.Form_KeyUp(key, shift); });
+        handlers.keyDown = [&](int key, int shift) { keys.keyboard(true, key, shift); };
+        handlers.keyUp = [&](int key, int shift) { keys.keyboard(false, key, shift); };
         handlers.timers = {traced([&] { game.Timer1_Timer(); }), traced([&] { game.Timer2_Timer(); }),
                            traced([&] { game.Timer3_Timer(); }), traced([&] { game.Timer4_Timer(); })};
         handlers.unload = [&] { game.Form_Unload(); };
         platform.openWindow(form, handlers);
 
+        // The options screen, settings.ini and the pads.
+        const std::string dir = platform.AppPath();
+        SdlWindowControl window(platform.window());
+        OptionsScreen options(game, window, resolvePath(dir, kSettingsFile));
+        game.optionsScreen = &options;
+        window.onText = traced([&](const std::string& text) { options.textInput(text); });
+        window.onComposing = [&](const std::string& text) { options.textEditing(text); };
+        window.onFullscreen = [&](bool on) { options.fullscreenChanged(on); };
+        PadKeys padKeys(keys);
+        Gamepads pads(padKeys, resolvePath(dir, "gamecontrollerdb.txt"));
+        pads.onChange = [&](const std::string& name) { options.setPadName(name); };
+        platform.addEventListener([&](const SDL_Event& e) { return window.handle(e); });
+        platform.addEventListener([&](const SDL_Event& e) { return pads.handle(e); });
+        // Window tests play with a virtual pad driven through this FIFO.
+        std::unique_ptr<VirtualPad> testPad;
+        if (const char* fifo = std::getenv("VORLA_TEST_PAD"); fifo && *fifo) {
+            testPad = std::make_unique<VirtualPad>(fifo);
+            platform.addEventListener([&](const SDL_Event& e) { return testPad->handle(e); });
+        }
+        if (trace) trace->watch("options", [&] { return options.summary(); });
+
         try {
             game.Form_Load();
+            options.apply(loadSettings(resolvePath(dir, kSettingsFile)));
             platform.run();
         } catch (const ProgramEnd& end) {
             return end.status;

@@ -23,6 +23,7 @@
 namespace vorla {
 
 class md5;
+class OptionsScreen;
 class WebRequest;
 
 class Game {
@@ -149,6 +150,9 @@ public:
     static constexpr int kStartupFailureStatus = 2;
     // Makes the ranking request object; main supplies the real one.
     std::function<std::unique_ptr<WebRequest>()> webRequestFactory;
+    // The options screen's entries and their keys; main supplies it. Without
+    // one the panel shows only its heading.
+    OptionsScreen* optionsScreen = nullptr;
 
     // --- records internals -----------------------------------------------------------
     std::string ledgerPath();

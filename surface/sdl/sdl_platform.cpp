@@ -131,6 +131,8 @@ void SdlPlatform::redrawIfDue() {
 }
 
 void SdlPlatform::handle(const SDL_Event& e) {
+    for (auto& listener : listeners_)
+        if (listener(e)) dirty_ = true;
     switch (e.type) {
         case SDL_QUIT:
             if (closing_) return;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "surface/form1.h"
 #include "surface/platform.h"
@@ -52,6 +53,14 @@ public:
     // Microseconds on the monotonic clock.
     static Micros now();
 
+    // The window, for the parts that change it (window size, fullscreen).
+    SDL_Window* window() const { return window_; }
+    // Every event goes to the listeners first (gamepads, text input); one that
+    // returns true asks for a redraw.
+    void addEventListener(std::function<bool(const SDL_Event&)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
+
 private:
     // Handles everything waiting: events, due timers, a redraw when one is due.
     // True when an event was handled or a timer fired.
@@ -74,6 +83,7 @@ private:
     Micros frameGap_ = 8000;
     std::string title_;
     bool closing_ = false;
+    std::vector<std::function<bool(const SDL_Event&)>> listeners_;
     std::mt19937 rng_{5489u};
 };
 
