@@ -40,13 +40,13 @@ Renderer::~Renderer() {
     if (frame_) SDL_DestroyTexture(frame_);
 }
 
-void Renderer::frame(const Form1& form) {
+void Renderer::frame(const Form1& form, bool design) {
     if (!frame_) {
-        draw(form);
+        draw(form, design);
         return;
     }
     SDL_SetRenderTarget(sdl_, frame_);
-    draw(form);
+    draw(form, design);
     SDL_SetRenderTarget(sdl_, nullptr);
     int w = kLogicalWidth, h = kLogicalHeight;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
@@ -68,7 +68,7 @@ void Renderer::fill(const SDL_Rect& r, Colour c) {
     SDL_RenderFillRect(sdl_, &r);
 }
 
-void Renderer::draw(const Form1& form) {
+void Renderer::draw(const Form1& form, bool design) {
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
@@ -76,6 +76,10 @@ void Renderer::draw(const Form1& form) {
     const SDL_Rect client{0, 0, kLogicalWidth, kLogicalHeight};
     setClip(client);
     fill(client, syscolor::ButtonFace);
+    if (!design) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
     // Panels are opaque screens: whatever order things were created or moved
     // in, no form-level control shows through one.
     drawChildren(form, 0, 0, client, false);

@@ -33,13 +33,13 @@ public:
     ~Renderer();
 
     // Draws one frame to the whole output, scaled and letterboxed. Does not
-    // present.
-    void frame(const Form1& form);
+    // present. Without `design` only the form's background is drawn.
+    void frame(const Form1& form, bool design = true);
 
     // Draws the model at logical size into the current target: the form's own
     // controls back to front, then the panels back to front over them, each
-    // with its contents.
-    void draw(const Form1& form);
+    // with its contents. Without `design`, the background alone.
+    void draw(const Form1& form, bool design = true);
 
     TextCache& texts() { return texts_; }
 

@@ -13,6 +13,8 @@
 
 #include "surface/form1.h"
 #include "surface/platform.h"
+#include "surface/sdl/drawing_choice.h"
+#include "surface/sdl/frame_pacer.h"
 #include "surface/sdl/renderer.h"
 #include "surface/sdl/timer_schedule.h"
 
@@ -27,7 +29,8 @@ struct Handlers {
 
 class SdlPlatform : public Platform {
 public:
-    // Starts SDL video and fonts. Throws std::runtime_error when it cannot.
+    // Chooses how to draw (see drawing_choice.h), then starts SDL video and
+    // fonts. Throws std::runtime_error when it cannot.
     SdlPlatform();
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
@@ -40,6 +43,14 @@ public:
     // unload handler runs, then ProgramEnd{0} is thrown) or End is called
     // (ProgramEnd{status}). Never returns normally.
     [[noreturn]] void run();
+
+    // Until `ready` says so, the window shows only the form's background, not
+    // the designed controls waiting for the first screen.
+    void holdDesignUntil(std::function<bool()> ready) { designReady_ = std::move(ready); }
+
+    // How the window draws, and why.
+    Drawing drawing() const { return drawing_; }
+    const std::string& drawingReason() const { return drawingReason_; }
 
     double Timer() override;
     float Rnd() override;
@@ -68,6 +79,10 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    Drawing drawing_ = Drawing::Software;
+    std::string drawingReason_;
+    FramePacer pacer_;
+    std::function<bool()> designReady_;
     bool dirty_ = true;
     Micros lastFrame_ = 0;
     Micros frameCost_ = 0;  // smoothed time to draw and present one frame

@@ -54,6 +54,16 @@ TEST_F(RenderTest, HiddenControlsAndContentsOfHiddenPanelsAreNotDrawn) {
     EXPECT_EQ(pixel(30, 30), rgb(kRed));
 }
 
+TEST_F(RenderTest, BeforeTheFirstScreenOnlyTheFormsBackgroundShows) {
+    Form1 designed;  // every control where the design puts it, as at launch
+    renderer->frame(designed, false);
+    SDL_RenderPresent(sdl);
+    EXPECT_EQ(count(0, 0, kLogicalWidth, kLogicalHeight, [](std::uint32_t p) { return p != kFormBack; }), 0);
+    renderer->frame(designed);  // the design itself is far from blank
+    SDL_RenderPresent(sdl);
+    EXPECT_GT(count(0, 0, kLogicalWidth, kLogicalHeight, [](std::uint32_t p) { return p != kFormBack; }), 1000);
+}
+
 TEST_F(RenderTest, MagentaPixelsAreTransparent) {
     place(form.gamebox, 0, 0, 100, 100);
     form.gamebox.FillStyle = 0;
