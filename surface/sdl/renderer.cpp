@@ -118,6 +118,13 @@ void Renderer::drawLabel(const Label& l, const SDL_Rect& r, const SDL_Rect& clip
         int x = r.x;
         if (l.Alignment == 1) x = r.x + r.w - t->w;
         if (l.Alignment == 2) x = r.x + (r.w - t->w) / 2;
+        // The ink keeps off the box's outer columns: a glyph whose stroke lands
+        // there merges with a line drawn along the box (the field's border runs
+        // down the left edge of the enemy's name) and looks cut.
+        if (t->inkRight >= 0) {
+            if (l.Alignment == 0 && x + t->inkLeft <= r.x) x = r.x + 1 - t->inkLeft;
+            if (l.Alignment == 1 && x + t->inkRight >= r.x + r.w - 1) x = r.x + r.w - 2 - t->inkRight;
+        }
         SDL_Rect dst{x, r.y, t->w, t->h};
         SDL_RenderCopy(sdl_, t->texture, nullptr, &dst);
     }

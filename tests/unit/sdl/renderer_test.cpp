@@ -212,6 +212,37 @@ TEST_F(RenderTest, LabelBackgroundAndAlignment) {
     EXPECT_EQ(pixel(300, 100), kFormBack);
 }
 
+TEST_F(RenderTest, LabelInkKeepsOffTheEdgesOfItsBox) {
+    // The enemy's name sits on the field's left border; its first letter must
+    // not be drawn on the border's column.
+    struct Case {
+        const char* caption;
+        Font font;
+        int alignment;
+    };
+    const Font designed = Form1().showenemyname.font;
+    const Case cases[] = {
+        {"Gelvi", designed, 0},
+        {"Gelvi", designed, 1},
+        {"Hard", Font{"SimSun", 12, true, true}, 0},
+        {"Bomb:", Font{"SimSun", 10.5, true, false}, 0},
+        {"100", Font{"SimSun", 12, true, false}, 1},
+    };
+    Label& l = form.showenemyname;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + (c.alignment ? " right" : " left"));
+        l.Caption = c.caption;
+        l.font = c.font;
+        l.Alignment = c.alignment;
+        place(l, 8, 16, 49, 30);
+        draw();
+        auto ink = [](std::uint32_t p) { return p != kFormBack; };
+        EXPECT_EQ(count(8, 16, 9, 46, ink), 0);    // first column of the box
+        EXPECT_EQ(count(56, 16, 57, 46, ink), 0);  // last column
+        EXPECT_GT(count(9, 16, 56, 46, ink), 20);  // the text is there
+    }
+}
+
 TEST_F(RenderTest, EveryDesignFaceDrawsChineseText) {
     for (const char* face : {"SimSun", "KaiTi", "display", ""}) {
         form.quittip.Caption = "劫羊账本";
