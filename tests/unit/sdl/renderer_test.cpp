@@ -4,6 +4,8 @@
 // within their rectangle, the logical picture scaled with its aspect kept.
 #include <gtest/gtest.h>
 
+#include "records/ledger.h"
+#include "records/record_columns.h"
 #include "unit/sdl/render_fixture.h"
 
 namespace vorla::test {
@@ -240,6 +242,27 @@ TEST_F(RenderTest, LabelInkKeepsOffTheEdgesOfItsBox) {
         EXPECT_EQ(count(8, 16, 9, 46, ink), 0);    // first column of the box
         EXPECT_EQ(count(56, 16, 57, 46, ink), 0);  // last column
         EXPECT_GT(count(9, 16, 56, 46, ink), 20);  // the text is there
+    }
+}
+
+TEST_F(RenderTest, RecordColumnsLineUpUnderTheirHeadingsInTheFontWeDrawWith) {
+    // Measured in the record list's own face and size: the text before each
+    // field is as wide as the text before its heading.
+    Fonts fonts;
+    TTF_Font* f = fonts.get(Form1().scorelabel.font);
+    ASSERT_NE(f, nullptr);
+    auto width = [f](const std::string& s) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return w;
+    };
+    const std::string header = kRecordHeader;
+    const std::string list = alignRecordColumns(header + "\r\n982400        玩家 one     Pelora        Lunatic       ");
+    const std::string line = list.substr(list.find("\r\n") + 2);
+    for (const char* heading : {"玩家名", "机体", "难度"}) {
+        SCOPED_TRACE(heading);
+        const std::string field = heading == std::string("玩家名") ? "玩家" : heading == std::string("机体") ? "Pelora" : "Lunatic";
+        EXPECT_EQ(width(line.substr(0, line.find(field))), width(header.substr(0, header.find(heading))));
     }
 }
 
