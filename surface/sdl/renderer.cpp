@@ -40,13 +40,17 @@ Renderer::~Renderer() {
     if (frame_) SDL_DestroyTexture(frame_);
 }
 
-void Renderer::frame(const Form1& form, bool design) {
+void Renderer::frame(const Form1& form, bool design) { frame(form, design, nullptr); }
+
+void Renderer::frame(const Form1& form, bool design, const std::function<void(SDL_Renderer*)>& overlay) {
     if (!frame_) {
         draw(form, design);
+        if (overlay) overlay(sdl_);
         return;
     }
     SDL_SetRenderTarget(sdl_, frame_);
     draw(form, design);
+    if (overlay) overlay(sdl_);
     SDL_SetRenderTarget(sdl_, nullptr);
     int w = kLogicalWidth, h = kLogicalHeight;
     SDL_GetRendererOutputSize(sdl_, &w, &h);

@@ -7,6 +7,8 @@
 
 #include <SDL.h>
 
+#include <functional>
+
 #include "surface/form1.h"
 #include "surface/sdl/fonts.h"
 #include "surface/sdl/text_cache.h"
@@ -35,6 +37,8 @@ public:
     // Draws one frame to the whole output, scaled and letterboxed. Does not
     // present. Without `design` only the form's background is drawn.
     void frame(const Form1& form, bool design = true);
+    // The same, with `overlay` drawn over the model at logical size.
+    void frame(const Form1& form, bool design, const std::function<void(SDL_Renderer*)>& overlay);
 
     // Draws the model at logical size into the current target: the form's own
     // controls back to front, then the panels back to front over them, each

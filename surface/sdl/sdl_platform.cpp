@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 
@@ -16,6 +17,7 @@
 
 #include "surface/sdl/frame_signature.h"
 #include "surface/sdl/keymap.h"
+#include "surface/sdl/message_box.h"
 
 namespace vorla {
 
@@ -215,10 +217,25 @@ void SdlPlatform::DoEvents() {
 }
 
 void SdlPlatform::MsgBox(const std::string& text) {
-    SDL_Window* parent = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Vorla", text.c_str(), parent) != 0)
-        std::fprintf(stderr, "Vorla: %s\n", text.c_str());
+    // Standard error always has it, for a player who started from a terminal
+    // and as the only way when there is no display at all.
+    std::fprintf(stderr, "Vorla: %s\n", text.c_str());
+    if (!window_ || !renderer_ || !form_ || !hasDisplay()) return;
+    const bool design = !designReady_ || designReady_();
+    if (showMessage(window_, sdlRenderer_, *renderer_, *form_, design, text) == MessageAnswer::Closed) {
+        // Closing the window (or SIGTERM) while the box was up still closes
+        // the game: the loop meets the request again as soon as it runs.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    pacer_.invalidate();
     dirty_ = true;
+}
+
+bool SdlPlatform::hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
 void SdlPlatform::End(int status) { throw ProgramEnd{status}; }

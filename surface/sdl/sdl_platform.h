@@ -56,9 +56,13 @@ public:
     float Rnd() override;
     void Randomize() override;
     void DoEvents() override;
+    // Drawn in the game's window (see message_box.h), and on standard error.
     void MsgBox(const std::string& text) override;
     [[noreturn]] void End(int status) override;
     std::string AppPath() override;
+
+    // False for SDL's headless drivers, where nothing can be shown.
+    static bool hasDisplay();
 
     // Microseconds on the monotonic clock.
     static Micros now();
