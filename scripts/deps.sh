@@ -6,15 +6,16 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev libx11-dev
   libgtest-dev libbenchmark-dev libssl-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
   timgm6mb-soundfont
 )
 if [[ "${1:-}" == "--test" ]]; then
   # Window tests: a private X server, key presses, screenshots, a stand-in
-  # ranking server, and a tiny X client that closes the window politely.
-  packages+=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
+  # ranking server, and a tiny X client that closes the window politely
+  # (its Xlib headers come with the build packages above).
+  packages+=(xvfb xauth xdotool imagemagick python3 gcc)
 fi
 
 missing=()

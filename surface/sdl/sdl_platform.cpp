@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "surface/sdl/frame_signature.h"
+#include "surface/sdl/fullscreen.h"
 #include "surface/sdl/keymap.h"
 #include "surface/sdl/message_box.h"
 
@@ -180,8 +181,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
 
 void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen_.toggle(window_);
     pacer_.invalidate();
     dirty_ = true;
 }

@@ -15,6 +15,7 @@
 #include "surface/platform.h"
 #include "surface/sdl/drawing_choice.h"
 #include "surface/sdl/frame_pacer.h"
+#include "surface/sdl/fullscreen.h"
 #include "surface/sdl/renderer.h"
 #include "surface/sdl/timer_schedule.h"
 
@@ -86,6 +87,7 @@ private:
     Drawing drawing_ = Drawing::Software;
     std::string drawingReason_;
     FramePacer pacer_;
+    FullscreenToggle fullscreen_;
     std::function<bool()> designReady_;
     bool dirty_ = true;
     Micros lastFrame_ = 0;
