@@ -43,7 +43,16 @@ Renderer::~Renderer() {
 void Renderer::frame(const Form1& form, bool design) { frame(form, design, nullptr); }
 
 void Renderer::frame(const Form1& form, bool design, const std::function<void(SDL_Renderer*)>& overlay) {
-    if (!frame_) {
+    int w = kLogicalWidth, h = kLogicalHeight;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    // At the logical size the picture goes straight to the output: no copy.
+    if (!frame_ || (w == kLogicalWidth && h == kLogicalHeight)) {
+        if (!frame_) {
+            // SDL scales each draw call here; the bars beside the picture are cleared.
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+            SDL_RenderClear(sdl_);
+        }
         draw(form, design);
         if (overlay) overlay(sdl_);
         return;
@@ -52,8 +61,6 @@ void Renderer::frame(const Form1& form, bool design, const std::function<void(SD
     draw(form, design);
     if (overlay) overlay(sdl_);
     SDL_SetRenderTarget(sdl_, nullptr);
-    int w = kLogicalWidth, h = kLogicalHeight;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
     SDL_Rect dst = letterbox(w, h);
     // Whole multiples stay crisp; other sizes are smoothed so text stays even.
     bool whole = dst.w % kLogicalWidth == 0 && dst.h % kLogicalHeight == 0;
@@ -73,10 +80,7 @@ void Renderer::fill(const SDL_Rect& r, Colour c) {
 }
 
 void Renderer::draw(const Form1& form, bool design) {
-    SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
     const SDL_Rect client{0, 0, kLogicalWidth, kLogicalHeight};
     setClip(client);
     fill(client, syscolor::ButtonFace);
