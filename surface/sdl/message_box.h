@@ -23,7 +23,7 @@ struct MessageLayout {
 MessageLayout layoutMessage(int textW, int textH);
 
 // The width the text is wrapped to and the face it is drawn in.
-constexpr int kMessageTextWidth = 400;
+constexpr int kMessageTextWidth = 520;
 Font messageFont();
 
 // Draws the box over whatever is in the current target (logical size).
