@@ -13,22 +13,6 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 begin_session
 printf 'gelvi\r\n' >"$SCRATCH/game/NAME.txt"
 
-# Waits up to 20 s for the game to end; its status lands in ENDED.
-ENDED=
-wait_end() {
-    local i
-    for i in $(seq 1 200); do
-        if ! kill -0 "$GAME_PID" 2>/dev/null; then
-            ENDED=0
-            wait "$GAME_PID" || ENDED=$?
-            GAME_PID=
-            return 0
-        fi
-        sleep 0.1
-    done
-    fail "the game did not end within 20 s of $1"
-}
-
 # The OK button: the only pixels of its blue, as "X Y" of their centre.
 ok_button() {
     convert "$1" -fill black +opaque 'rgb(48,112,192)' -trim -format '%[fx:page.x+w/2] %[fx:page.y+h/2]' info: 2>/dev/null
@@ -53,8 +37,8 @@ answer_with() {
         close) "$SCRATCH/wm_delete" "$WID" ;;
         SIGTERM) kill -TERM "$GAME_PID" ;;
     esac
-    wait_end "$how"
-    [ "$ENDED" = 2 ] || fail "answered with $how, the game ended with status $ENDED, expected 2"
+    wait_game_end "$how"
+    [ "$GAME_STATUS" = 2 ] || fail "answered with $how, the game ended with status $GAME_STATUS, expected 2"
     echo "ok: $how answers the message and the game ends with status 2"
 }
 
@@ -74,7 +58,7 @@ ink_above=$(count_pixels "$SCRATCH/box.png" 440 $((by - 20)) 80 20 'r+g+b<0.3')
 grep -q '现在的玩家名称为默认的gelvi' "$SCRATCH/vorla.err" || fail "the message is not on standard error"
 echo "ok: the message is drawn in the game's window ($ink_above dark pixels of text, OK at $bx,$by) and on standard error"
 press Return
-wait_end Return
-[ "$ENDED" = 2 ] || fail "Enter ended the game with status $ENDED, expected 2"
+wait_game_end Return
+[ "$GAME_STATUS" = 2 ] || fail "Enter ended the game with status $GAME_STATUS, expected 2"
 
 for how in Escape click close SIGTERM; do answer_with "$how"; done
