@@ -142,6 +142,7 @@ void SdlPlatform::redrawIfDue() {
     renderer_->frame(*form_, design);
     SDL_RenderPresent(sdlRenderer_);
     pacer_.drawn(signature);
+    ++framesDrawn_;
     Micros cost = now() - lastFrame_;
     frameCost_ = (frameCost_ * 7 + cost) / 8;
     frameGap_ = std::clamp(2 * frameCost_, kMinFrameGap, kMaxFrameGap);
@@ -155,9 +156,19 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (handlers_.unload) handlers_.unload();
             throw ProgramEnd{0};
         case SDL_WINDOWEVENT:
-            pacer_.invalidate();
-            dirty_ = true;
-            return;
+            // Focus and the pointer coming and going change nothing on screen.
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE:
+                case SDL_WINDOWEVENT_TAKE_FOCUS:
+                    return;
+                default:
+                    pacer_.invalidate();
+                    dirty_ = true;
+                    return;
+            }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDL_Keysym& k = e.key.keysym;

@@ -49,6 +49,9 @@ public:
     // the designed controls waiting for the first screen.
     void holdDesignUntil(std::function<bool()> ready) { designReady_ = std::move(ready); }
 
+    // Frames presented so far.
+    long framesDrawn() const { return framesDrawn_; }
+
     // How the window draws, and why.
     Drawing drawing() const { return drawing_; }
     const std::string& drawingReason() const { return drawingReason_; }
@@ -87,6 +90,7 @@ private:
     Drawing drawing_ = Drawing::Software;
     std::string drawingReason_;
     FramePacer pacer_;
+    long framesDrawn_ = 0;
     FullscreenToggle fullscreen_;
     std::function<bool()> designReady_;
     bool dirty_ = true;
