@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -26,6 +27,9 @@ std::string lower(std::string s) {
 // The child's side of the probe: one hidden OpenGL window, its context's
 // GL_RENDERER written to `fd`. Nothing written means no OpenGL.
 [[noreturn]] void probeInChild(int fd) {
+    // What drivers say while being tried is no news to the player.
+    int devnull = ::open("/dev/null", O_WRONLY);
+    if (devnull >= 0) ::dup2(devnull, STDERR_FILENO);
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
         SDL_Window* w = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         SDL_GLContext ctx = w ? SDL_GL_CreateContext(w) : nullptr;
