@@ -1,8 +1,9 @@
 // Draws the window's control model with SDL. It only reads the model: every
 // frame shows the controls exactly as the game left them. The drawing is done
-// at the window's logical size (600 × 492 pixels, 15 twips a pixel) into a
-// frame texture, which is then scaled to the real window with the aspect
-// ratio kept and black bars beside or above it.
+// at the window's logical size (600 × 492 pixels, 15 twips a pixel): straight
+// into a window of that size, otherwise into a frame texture, which is then
+// scaled to the real window with the aspect ratio kept and black bars beside
+// or above it.
 #pragma once
 
 #include <SDL.h>
