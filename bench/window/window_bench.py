@@ -195,9 +195,9 @@ def main():
         time.sleep(2.0)
         play = measure(game, args.seconds)
         subprocess.run(["xdotool", "keyup", "z"], check=True)
-        if not any(v == "screen=Panelbox" for _, v in game.lines[-1:]) and \
-                any(v == "screen=gameoverbox" for _, v in game.lines):
-            print("note: the game ended during the play measurement", file=sys.stderr)
+        if any(v == "screen=gameoverbox" for _, v in game.lines):
+            print("note: the game ended during the play measurement; its figures mix in the game-over screen",
+                  file=sys.stderr)
     finally:
         if game:
             game.stop()
