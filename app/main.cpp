@@ -50,6 +50,8 @@ int main() {
                            traced([&] { game.Timer3_Timer(); }), traced([&] { game.Timer4_Timer(); })};
         handlers.unload = [&] { game.Form_Unload(); };
         platform.openWindow(form, handlers);
+        // Nothing of the design shows before the splash (or a first screen).
+        platform.holdDesignUntil([&] { return game.splashTicks > 0 || !game.activeScreen.empty(); });
 
         // The options screen, settings.ini and the pads.
         const std::string dir = platform.AppPath();

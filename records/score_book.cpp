@@ -6,6 +6,7 @@
 #include "gameplay/game.h"
 #include "records/ledger.h"
 #include "records/md5.h"
+#include "records/record_columns.h"
 #include "surface/paths.h"
 
 namespace vorla {
@@ -25,7 +26,7 @@ void Game::loadrecord() {
     std::ifstream in(ledgerPath(), std::ios::binary);
     std::ostringstream bytes;
     if (in) bytes << in.rdbuf();  // no ledger yet: the header alone
-    form.scorelabel.Caption = recordList(*md5Engine, bytes.str());
+    form.scorelabel.Caption = alignRecordColumns(recordList(*md5Engine, bytes.str()));
 }
 
 }  // namespace vorla

@@ -146,17 +146,25 @@ close_window() {
     local helper="$SCRATCH/wm_delete"
     [ -x "$helper" ] || cc -O1 -o "$helper" "$HERE/wm_delete.c" -lX11 || fail "cannot build the close helper (libx11-dev)"
     "$helper" "$WID" || fail "could not send the close request"
+    wait_game_end "the close request"
+    CLOSE_STATUS=$GAME_STATUS
+}
+
+# Waits up to 20 s for the game to end after $1 (what was done to end it);
+# its exit status lands in GAME_STATUS.
+GAME_STATUS=
+wait_game_end() {
     local i
     for i in $(seq 1 200); do
         if ! kill -0 "$GAME_PID" 2>/dev/null; then
-            CLOSE_STATUS=0
-            wait "$GAME_PID" || CLOSE_STATUS=$?
+            GAME_STATUS=0
+            wait "$GAME_PID" || GAME_STATUS=$?
             GAME_PID=
             return 0
         fi
         sleep 0.1
     done
-    fail "the game did not end within 20 s of the close request"
+    fail "the game did not end within 20 s of $1"
 }
 
 # --- playing a session --------------------------------------------------------
