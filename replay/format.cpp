@@ -67,7 +67,11 @@ public:
             if (shift > 63) throw Malformed{std::string("a malformed number in ") + what};
             const std::uint8_t b = byte();
             v |= std::uint64_t(b & 0x7F) << shift;
-            if (!(b & 0x80)) break;
+            if (!(b & 0x80)) {
+                // One number, one spelling: a replay reads back to its own bytes.
+                if (b == 0 && shift > 0) throw Malformed{std::string("a malformed number in ") + what};
+                break;
+            }
         }
         if (v > limit) throw Malformed{std::string("an impossible value in ") + what};
         return v;
@@ -217,6 +221,7 @@ std::optional<ReplayFile> parseReplay(const std::string& bytes, std::string* err
                 e.shift = (b >> 2) & 7;
                 const int index = b >> 5;
                 e.key = index ? kCommonKeys[index] : in.byte();
+                if (!index && commonKeyIndex(e.key)) return fail("a malformed key event");
             }
             r.events.push_back(e);
         }
