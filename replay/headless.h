@@ -6,13 +6,13 @@
 
 #include <string>
 
+#include "gameplay/game.h"
 #include "replay/random.h"
 #include "sound/media.h"
+#include "surface/form1.h"
 #include "surface/platform.h"
 
 namespace vorla {
-
-class Game;
 
 class HeadlessPlatform : public Platform {
 public:
@@ -41,5 +41,15 @@ public:
 // Pictures, the heroines' names and the pools, with the big stars and the
 // sheep hidden, as Form_Load leaves them.
 void prepareHeadlessGame(Game& game);
+
+// A whole headless game, ready to start.
+struct HeadlessGame {
+    Form1 form;
+    GameRandom random;
+    HeadlessPlatform platform{random};
+    SilentMedia media;
+    Game game{form, platform, media};
+    HeadlessGame() { prepareHeadlessGame(game); }
+};
 
 }  // namespace vorla

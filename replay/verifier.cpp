@@ -9,7 +9,6 @@
 #include "replay/headless.h"
 #include "replay/playback.h"
 #include "replay/random.h"
-#include "surface/form1.h"
 
 namespace vorla {
 
@@ -80,16 +79,12 @@ VerifyResult verifyReplay(const std::string& fileBytes) {
     }
     result.recorded = summarize(*replay);
     try {
-        Form1 form;
-        GameRandom random;
-        HeadlessPlatform platform(random);
-        SilentMedia media;
-        Game game(form, platform, media);
-        prepareHeadlessGame(game);
-        ReplayPlayback playback(game, random, *replay);
+        HeadlessGame headless;
+        Game& game = headless.game;
+        ReplayPlayback playback(game, headless.random, *replay);
         game.hooks = &playback;
         playback.startGame();
-        while (playback.step()) platform.clock += 0.001;
+        while (playback.step()) headless.platform.clock += 0.001;
         result.ticks = playback.ticks();
         if (playback.gameEnded()) {
             result.score = playback.score();

@@ -10,12 +10,8 @@ namespace vorla {
 namespace {
 
 TEST(HeadlessGameTest, PictureSizesAreTheShippedOnes) {
-    Form1 form;
-    GameRandom random;
-    HeadlessPlatform platform(random);
-    SilentMedia media;
-    Game game(form, platform, media);
-    prepareHeadlessGame(game);
+    HeadlessGame headless;
+    const Game& game = headless.game;
     struct Case {
         const char* file;
         PictureRef headless;
