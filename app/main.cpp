@@ -1,11 +1,14 @@
 // The program: the SDL platform, the music, the window's model and the game,
 // then the event loop until the window closes or the game ends the program.
+// Every window event reaches the game through the replays, which record games
+// as they are played and play recorded ones back.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <exception>
 #include <memory>
 
+#include "app/options.h"
 #include "frontend/options_screen.h"
 #include "frontend/trace.h"
 #include "gameplay/game.h"
@@ -13,20 +16,34 @@
 #include "input/sdl/gamepads.h"
 #include "input/sdl/virtual_pad.h"
 #include "records/net/curl_request.h"
+#include "replay/random.h"
+#include "replay/replays.h"
 #include "sound/sdl/mixer_media.h"
 #include "surface/form1.h"
 #include "surface/paths.h"
 #include "surface/sdl/sdl_platform.h"
 #include "surface/sdl/window_control.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace vorla;
+    const CommandLine cmd = parseCommandLine(argc, argv);
+    if (!cmd.error.empty()) {
+        std::fprintf(stderr, "Vorla: %s\n", cmd.error.c_str());
+        return 2;
+    }
+    // Verifying needs no window, no sound and no network.
+    if (cmd.mode == CommandLine::Mode::Verify) return runVerifyReplay(cmd.file);
+    if (cmd.mode == CommandLine::Mode::Watch && !replayReadable(cmd.file)) return 2;
     try {
-        SdlPlatform platform;
+        SdlPlatform sdl;
+        GameRandom random;
+        SeededPlatform platform(sdl, random);
         std::unique_ptr<Media> media = makeMixerMedia();
         Form1 form;
         Game game(form, platform, *media);
         game.webRequestFactory = makeCurlRequest;
+        Replays replays(game, random, [&platform] { return platform.freshSeed(); }, std::cerr);
+        game.hooks = &replays;
 
         // VORLA_TRACE=1 writes what the player sees change to standard output.
         std::unique_ptr<StateTrace> trace;
@@ -40,22 +57,22 @@ int main() {
         };
 
         // The keyboard and the gamepads reach the same key handlers.
-        auto keyDown = traced([&](int key, int shift) { game.Form_KeyDown(key, shift); });
-        auto keyUp = traced([&](int key, int shift) { game.Form_KeyUp(key, shift); });
+        auto keyDown = traced([&](int key, int shift) { replays.keyDown(key, shift); });
+        auto keyUp = traced([&](int key, int shift) { replays.keyUp(key, shift); });
         KeyMerge keys([=](bool down, int key, int shift) { down ? keyDown(key, shift) : keyUp(key, shift); });
         Handlers handlers;
         handlers.keyDown = [&](int key, int shift) { keys.keyboard(true, key, shift); };
         handlers.keyUp = [&](int key, int shift) { keys.keyboard(false, key, shift); };
-        handlers.timers = {traced([&] { game.Timer1_Timer(); }), traced([&] { game.Timer2_Timer(); }),
-                           traced([&] { game.Timer3_Timer(); }), traced([&] { game.Timer4_Timer(); })};
+        handlers.timers = {traced([&] { replays.timer(0); }), traced([&] { replays.timer(1); }),
+                           traced([&] { replays.timer(2); }), traced([&] { replays.timer(3); })};
         handlers.unload = [&] { game.Form_Unload(); };
-        platform.openWindow(form, handlers);
+        sdl.openWindow(form, handlers);
         // Nothing of the design shows before the splash (or a first screen).
-        platform.holdDesignUntil([&] { return game.splashTicks > 0 || !game.activeScreen.empty(); });
+        sdl.holdDesignUntil([&] { return game.splashTicks > 0 || !game.activeScreen.empty(); });
 
         // The options screen, settings.ini and the pads.
-        const std::string dir = platform.AppPath();
-        SdlWindowControl window(platform.window());
+        const std::string dir = sdl.AppPath();
+        SdlWindowControl window(sdl.window());
         OptionsScreen options(game, window, resolvePath(dir, kSettingsFile));
         game.optionsScreen = &options;
         window.onText = traced([&](const std::string& text) { options.textInput(text); });
@@ -64,20 +81,25 @@ int main() {
         PadKeys padKeys(keys);
         Gamepads pads(padKeys, resolvePath(dir, "gamecontrollerdb.txt"));
         pads.onChange = [&](const std::string& name) { options.setPadName(name); };
-        platform.addEventListener([&](const SDL_Event& e) { return window.handle(e); });
-        platform.addEventListener([&](const SDL_Event& e) { return pads.handle(e); });
+        sdl.addEventListener([&](const SDL_Event& e) { return window.handle(e); });
+        sdl.addEventListener([&](const SDL_Event& e) { return pads.handle(e); });
         // Window tests play with a virtual pad driven through this FIFO.
         std::unique_ptr<VirtualPad> testPad;
         if (const char* fifo = std::getenv("VORLA_TEST_PAD"); fifo && *fifo) {
             testPad = std::make_unique<VirtualPad>(fifo);
-            platform.addEventListener([&](const SDL_Event& e) { return testPad->handle(e); });
+            sdl.addEventListener([&](const SDL_Event& e) { return testPad->handle(e); });
         }
         if (trace) trace->watch("options", [&] { return options.summary(); });
 
         try {
             game.Form_Load();
             options.apply(loadSettings(resolvePath(dir, kSettingsFile)));
-            platform.run();
+            std::string error;
+            if (cmd.mode == CommandLine::Mode::Watch && !replays.watch(cmd.file, true, &error)) {
+                std::fprintf(stderr, "Vorla: %s\n", error.c_str());
+                return 2;
+            }
+            sdl.run();
         } catch (const ProgramEnd& end) {
             return end.status;
         }
