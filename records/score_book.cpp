@@ -1,11 +1,12 @@
 // The game's side of the ledger: keeping a finished game and listing the
 // kept games on the record screen.
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "gameplay/game.h"
 #include "records/ledger.h"
 #include "records/md5.h"
+#include "surface/data_file.h"
 #include "surface/paths.h"
 
 namespace vorla {
@@ -22,10 +23,10 @@ bool Game::keepRecord() {
 }
 
 void Game::loadrecord() {
-    std::ifstream in(ledgerPath(), std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();  // no ledger yet: the header alone
-    form.scorelabel.Caption = recordList(*md5Engine, bytes.str());
+    // The screen shows only the first few dozen lines; 16 MiB is over a
+    // hundred thousand games. No ledger yet (or not a file): the header alone.
+    const std::optional<std::string> bytes = readDataFileHead(ledgerPath(), 16 << 20);
+    form.scorelabel.Caption = recordList(*md5Engine, bytes.value_or(std::string()));
 }
 
 }  // namespace vorla
