@@ -68,20 +68,20 @@ std::string ledgerLine(md5& engine, const std::string& scoreCaption, const std::
     return line + "#" + checkField(engine, scoreDigits(scoreCaption));
 }
 
+std::string ledgerRecord(int lastByte, const std::string& gbkLine) {
+    // A ledger cut short by hand or by another program may lack its last line
+    // end: the new line then starts on a line of its own, in the same write.
+    const char* lineEnd = lastByte == -1 || lastByte == '\n' ? "" : lastByte == '\r' ? "\n" : "\r\n";
+    return lineEnd + gbkLine + "\r\n";
+}
+
 bool appendLedgerLine(const std::string& path, const std::string& gbkLine) {
     const int fd = openDataFile(path, O_RDWR | O_APPEND | O_CREAT, 0644);
     if (fd < 0) return false;
-    // A ledger cut short by hand or by another program may lack its last line
-    // end: the new line then starts on a line of its own, in the same write.
-    std::string record;
     const off_t size = ::lseek(fd, 0, SEEK_END);
-    char last = '\n';
-    if (size > 0 && ::pread(fd, &last, 1, size - 1) != 1) last = '\n';
-    if (last == '\r')
-        record = "\n";
-    else if (last != '\n')
-        record = "\r\n";
-    record += gbkLine + "\r\n";
+    unsigned char last = 0;
+    const bool empty = size <= 0 || ::pread(fd, &last, 1, size - 1) != 1;
+    const std::string record = ledgerRecord(empty ? -1 : last, gbkLine);
     // One write keeps the line whole even if the game is killed right after.
     ssize_t written;
     do written = ::write(fd, record.data(), record.size());

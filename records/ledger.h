@@ -25,6 +25,11 @@ std::string scoreDigits(const std::string& scoreCaption);
 std::string ledgerLine(md5& engine, const std::string& scoreCaption, const std::string& playerName,
                        const std::string& heroine, const std::string& difficultyName);
 
+// The bytes appended for one line to a ledger whose last byte is lastByte (-1
+// when it is empty): a line end first when the ledger lacks its final one,
+// then the line and CR LF.
+std::string ledgerRecord(int lastByte, const std::string& gbkLine);
+
 // Appends one line and CR LF in a single write, creating the file if needed;
 // when the file does not end with a line end, the write starts with one.
 // Returns false (and leaves the file as it was) when it cannot be written or

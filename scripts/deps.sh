@@ -14,7 +14,11 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   # Window tests: a private X server, key presses, screenshots, a stand-in
   # ranking server, and a tiny X client that closes the window politely.
-  packages+=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
+  window_tests=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
+  # The sanitizer build and the fuzz targets: clang with its sanitizer and
+  # libFuzzer runtimes.
+  hardening=(clang libclang-rt-14-dev)
+  packages+=("${window_tests[@]}" "${hardening[@]}")
 fi
 
 missing=()
