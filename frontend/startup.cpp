@@ -1,14 +1,15 @@
 // Start-up and shutdown: verify the data, read the player's name, prepare the
 // pictures, the roster and the pools, start the title music. No screen is shown
 // here; the splash timer takes over.
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "frontend/manual.h"
 #include "gameplay/game.h"
 #include "records/integrity.h"
 #include "records/md5.h"
 #include "records/web_request.h"
+#include "surface/data_file.h"
 #include "surface/design_pictures.h"
 #include "surface/paths.h"
 #include "surface/picture.h"
@@ -18,9 +19,21 @@ namespace vorla {
 
 namespace {
 
+// The ranking server takes names of 1 to 32 characters.
+constexpr size_t kMaxPlayerNameLength = 32;
+
 const char kDefaultNameMessage[] =
     "现在的玩家名称为默认的gelvi,请使用记事本修改name.txt中的游戏名,支持中文,名称将用于在线排名,"
     "否则将无法启动游戏";
+
+const char kNameTooLongMessage[] = "NAME.txt 中的名称太长。名称最多 32 个字符（一个汉字算一个），请修改后再启动游戏。";
+
+// C0 controls, DEL and the C1 controls (U+0080..U+009F) at byte i of valid UTF-8.
+bool isControlCharacter(const std::string& utf8, size_t i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    return c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
+}
 
 }  // namespace
 
@@ -32,17 +45,27 @@ void Game::failStartup(const std::string& message) {
 
 std::string Game::readPlayerName() {
     const std::string path = resolvePath(platform.AppPath(), "/NAME.txt");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) failStartup("找不到玩家名称文件 NAME.txt（" + path + "）。请在游戏目录中新建它，第一行写上你的名字。");
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    std::string text = bytes.str();
+    // Only the first line matters, and a name of 32 characters is at most 128
+    // UTF-8 bytes: the head of the file is plenty.
+    constexpr size_t kHead = 4096;
+    const std::optional<std::string> text = readDataFileHead(path, kHead);
+    if (!text) failStartup("找不到玩家名称文件 NAME.txt（" + path + "）。请在游戏目录中新建它，第一行写上你的名字。");
     // The first line ends at CR LF, LF or a lone CR, whichever editor wrote it;
     // nothing else is trimmed.
-    std::string first = text.substr(0, text.find_first_of("\r\n"));
-    std::optional<std::string> name = decodePlayerText(first);
+    const size_t end = text->find_first_of("\r\n");
+    if (end == std::string::npos && text->size() == kHead) failStartup(kNameTooLongMessage);
+    std::optional<std::string> name = decodePlayerText(text->substr(0, end));
     if (!name) failStartup("NAME.txt 的第一行不是有效的 GBK 或 UTF-8 文本，请用记事本重新保存。");
     if (name->empty()) failStartup("NAME.txt 的第一行是空的，请在第一行写上你的名字。名称将用于在线排名。");
+    // The name goes into the ledger, the record screen and the ranking, which
+    // takes 1 to 32 characters; a control character would garble all three.
+    size_t characters = 0;
+    for (size_t i = 0; i < name->size(); i += utf8SequenceLength(static_cast<unsigned char>((*name)[i]))) {
+        ++characters;
+        if (isControlCharacter(*name, i))
+            failStartup("NAME.txt 的第一行含有控制字符（如制表符或空字符），请只用文字、数字、空格和符号。");
+    }
+    if (characters > kMaxPlayerNameLength) failStartup(kNameTooLongMessage);
     return *name;
 }
 

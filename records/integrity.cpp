@@ -1,13 +1,12 @@
 // Verifying filecheck.dat and the pictures it lists, before anything else runs.
 #include "records/integrity.h"
 
-#include <sys/stat.h>
-
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <utility>
 
 #include "records/filecheck_digest.h"
 #include "records/md5.h"
+#include "surface/data_file.h"
 #include "surface/paths.h"
 #include "surface/platform.h"
 
@@ -29,16 +28,12 @@ void readLines(const std::string& text, std::array<std::string, kFileCheckTableS
     }
 }
 
-// The whole file, or false when it is missing, not a regular file or unreadable.
+// The whole file, or false when it is missing, not a regular file, unreadable
+// or far longer than a list of a few dozen lines can be.
 bool readWholeFile(const std::string& path, std::string& out) {
-    struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return false;
-    out = text.str();
+    std::optional<std::string> bytes = readDataFile(path, 1 << 20);
+    if (!bytes) return false;
+    out = std::move(*bytes);
     return true;
 }
 

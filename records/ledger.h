@@ -26,12 +26,21 @@ std::string scoreDigits(const std::string& scoreCaption);
 std::string ledgerLine(md5& engine, const std::string& scoreCaption, const std::string& playerName,
                        const std::string& heroine, const std::string& difficultyName);
 
-// Appends one line and CR LF in a single write, creating the file if needed.
-// Returns false (and leaves the file as it was) when it cannot be written.
+// The bytes appended for one line to a ledger whose last byte is lastByte (-1
+// when it is empty): a line end first when the ledger lacks its final one,
+// then the line and CR LF.
+std::string ledgerRecord(int lastByte, const std::string& gbkLine);
+
+// Appends one line and CR LF in a single write, creating the file if needed;
+// when the file does not end with a line end, the write starts with one.
+// Returns false (and leaves the file as it was) when it cannot be written or
+// is not a regular file.
 bool appendLedgerLine(const std::string& path, const std::string& gbkLine);
 
 // The record screen's text from the ledger's bytes: the header, then CR LF and
 // the part before "#" of every line whose check is intact, in file order.
+// Lines too long to be the game's, holding NUL bytes or whose score field is
+// not 1 to 20 digits are left out; bytes that are not GBK show as "?".
 std::string recordList(md5& engine, const std::string& ledgerBytes);
 // A listed game: its line as in Score.dat (GBK, no line end) and the part
 // before "#" in UTF-8, as the record screen shows it.

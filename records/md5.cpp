@@ -142,13 +142,13 @@ void md5::Transform(const std::uint8_t* block) {
     state_[3] += d;
 }
 
-// Texts are digested in the game's code page (GBK). Everything the game digests
-// is ASCII; other text is converted from UTF-8 when it can be, else taken as is.
+// Texts are digested in the game's code page (GBK), exactly as the ledger
+// writes them: a character GBK cannot hold is digested as "?".
 std::string md5::StringToBytes(const std::string& text) {
     bool ascii = true;
     for (unsigned char ch : text) ascii = ascii && ch < 0x80;
     if (ascii) return text;
-    return utf8ToGbk(text).value_or(text);
+    return utf8ToGbkLossy(text);
 }
 
 std::string md5::Md5_String_Calc(const std::string& SourceString) {

@@ -1,12 +1,12 @@
 // The game's side of the ledger: keeping a finished game and listing the
 // kept games on the record screen.
-#include <fstream>
-#include <sstream>
+#include <optional>
+#include <string>
 
 #include "gameplay/game.h"
 #include "records/ledger.h"
 #include "records/md5.h"
-#include "records/record_columns.h"
+#include "surface/data_file.h"
 #include "surface/paths.h"
 
 namespace vorla {
@@ -24,10 +24,10 @@ std::string Game::recordLine() {
 bool Game::keepRecord(const std::string& line) { return appendLedgerLine(ledgerPath(), line); }
 
 void Game::loadrecord() {
-    std::ifstream in(ledgerPath(), std::ios::binary);
-    std::ostringstream bytes;
-    if (in) bytes << in.rdbuf();  // no ledger yet: the header alone
-    records.load(listedRecords(*md5Engine, bytes.str()));
+    // The screen shows only the first few dozen lines; 16 MiB is over a
+    // hundred thousand games. No ledger yet (or not a file): the header alone.
+    const std::optional<std::string> bytes = readDataFileHead(ledgerPath(), 16 << 20);
+    records.load(listedRecords(*md5Engine, bytes.value_or(std::string())));
     form.scorelabel.Caption = records.caption();
 }
 

@@ -19,10 +19,13 @@ unit_test_packages=(libgtest-dev libbenchmark-dev libssl-dev)
 # Window tests: a private X server, key presses, screenshots, a stand-in
 # ranking server, and a tiny X client that closes the window politely.
 window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
+# The sanitizer build and the fuzz targets: clang with its sanitizer and
+# libFuzzer runtimes.
+hardening_packages=(clang libclang-rt-14-dev)
 
 packages=("${game_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=("${unit_test_packages[@]}" "${window_test_packages[@]}")
+  packages+=("${unit_test_packages[@]}" "${window_test_packages[@]}" "${hardening_packages[@]}")
 fi
 
 missing=()

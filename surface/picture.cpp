@@ -1,9 +1,10 @@
 // A small reader for the only picture format the game ships: 24-bit BMP.
 #include "surface/picture.h"
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstdint>
+#include <optional>
+
+#include "surface/data_file.h"
 
 namespace vorla {
 
@@ -32,9 +33,13 @@ PictureRef decodeBmp(const std::string& b, const std::string& source) {
     std::uint16_t bpp = le16(b, 28);
     std::uint32_t compression = le32(b, 30);
     if (bpp != 24 || compression != 0) return fail("only uncompressed 24-bit BMP is supported");
-    bool topDown = h < 0;
-    if (topDown) h = -h;
-    if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return fail("bad picture size");
+    // Negated as 64 bits: a height of INT_MIN has no 32-bit opposite.
+    const bool topDown = h < 0;
+    const std::int64_t height = topDown ? -std::int64_t(h) : h;
+    if (w <= 0 || height <= 0) return fail("bad picture size");
+    if (w > kMaxPictureSide || height > kMaxPictureSide)
+        return fail("picture too large (" + std::to_string(w) + " x " + std::to_string(height) + ")");
+    h = std::int32_t(height);
     size_t stride = (size_t(w) * 3 + 3) & ~size_t(3);
     if (dataOffset > b.size() || b.size() - dataOffset < stride * size_t(h)) return fail("file is truncated");
 
@@ -56,11 +61,11 @@ PictureRef decodeBmp(const std::string& b, const std::string& source) {
 }
 
 PictureRef LoadPicture(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw PictureError("Picture " + path + ": file not found or not readable");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return decodeBmp(ss.str(), path);
+    // Header, the largest allowed pixel rows, and room for a colour table.
+    constexpr size_t kMaxBytes = size_t(kMaxPictureSide) * (kMaxPictureSide * 3 + 3) + 65536;
+    const std::optional<std::string> bytes = readDataFile(path, kMaxBytes);
+    if (!bytes) throw PictureError("Picture " + path + ": file not found, not a regular file, too large or not readable");
+    return decodeBmp(*bytes, path);
 }
 
 }  // namespace vorla

@@ -26,7 +26,61 @@ std::optional<std::string> convert(const char* to, const char* from, const std::
     return out;
 }
 
+// Converts as much as it can; at a character it cannot take it writes "?" and
+// moves past that character, whose length in bytes skip() tells.
+std::string convertLossy(const char* to, const char* from, const std::string& in,
+                         size_t (*skip)(const std::string&, size_t)) {
+    iconv_t cd = ::iconv_open(to, from);
+    if (cd == iconv_t(-1)) return std::string(in.size(), '?');
+    std::string out;
+    char buf[4096];
+    size_t at = 0;
+    while (at < in.size()) {
+        char* src = const_cast<char*>(in.data()) + at;
+        size_t srcLeft = in.size() - at;
+        char* dst = buf;
+        size_t dstLeft = sizeof buf;
+        const size_t rc = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+        const int why = errno;
+        out.append(buf, sizeof buf - dstLeft);
+        at = in.size() - srcLeft;
+        if (rc != size_t(-1) || why == E2BIG) continue;
+        // EILSEQ or EINVAL (cut off at the end): one "?" for the character.
+        ::iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        out += '?';
+        at += skip(in, at);
+    }
+    char* dst = buf;
+    size_t dstLeft = sizeof buf;
+    ::iconv(cd, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buf, sizeof buf - dstLeft);
+    ::iconv_close(cd);
+    return out;
+}
+
+// A well-formed GBK double-byte code is taken as one character even when the
+// converter has no mapping for it; anything else is one byte.
+size_t gbkCharLength(const std::string& s, size_t i) {
+    const auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x81 || lead > 0xFE || i + 1 >= s.size()) return 1;
+    const auto trail = static_cast<unsigned char>(s[i + 1]);
+    return trail >= 0x40 && trail <= 0xFE && trail != 0x7F ? 2 : 1;
+}
+
+// A whole UTF-8 sequence when its continuation bytes are there, else one byte.
+size_t utf8CharLength(const std::string& s, size_t i) {
+    const size_t n = utf8SequenceLength(static_cast<unsigned char>(s[i]));
+    if (i + n > s.size()) return 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return 1;
+    return n;
+}
+
 }  // namespace
+
+std::string gbkToUtf8Lossy(const std::string& gbk) { return convertLossy("UTF-8", "GBK", gbk, gbkCharLength); }
+
+std::string utf8ToGbkLossy(const std::string& utf8) { return convertLossy("GBK", "UTF-8", utf8, utf8CharLength); }
 
 bool isValidUtf8(const std::string& s) {
     const size_t n = s.size();

@@ -11,6 +11,12 @@ bool isValidUtf8(const std::string& s);
 // Empty optional when the bytes are not valid in the source encoding.
 std::optional<std::string> gbkToUtf8(const std::string& gbk);
 std::optional<std::string> utf8ToGbk(const std::string& utf8);
+// Conversions that never fail: every character the target cannot hold, and
+// every byte sequence that is not a character of the source, becomes one "?".
+// A GBK double-byte code the converter rejects (a user-defined one such as
+// AA A1) is one "?", not two.
+std::string gbkToUtf8Lossy(const std::string& gbk);
+std::string utf8ToGbkLossy(const std::string& utf8);
 // Text a player may have saved from any editor: UTF-8 (with or without a
 // byte-order mark) when it is valid UTF-8, GBK otherwise.
 std::optional<std::string> decodePlayerText(const std::string& bytes);

@@ -23,6 +23,22 @@ struct Transfer {
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
 
+}  // namespace
+
+void limitToOneHttpRequest(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 0L);
+#if LIBCURL_VERSION_NUM >= 0x075500  // 7.85 names protocols as text
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+}
+
+namespace {
+
 void run(std::shared_ptr<Transfer> t) {
     CURL* curl = curl_easy_init();
     bool ok = false;
@@ -30,8 +46,7 @@ void run(std::shared_ptr<Transfer> t) {
         curl_easy_setopt(curl, CURLOPT_URL, t->url.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+        limitToOneHttpRequest(curl);
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);  // the game gives up sooner
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vorla");

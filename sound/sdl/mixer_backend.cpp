@@ -5,6 +5,12 @@
 #include <SDL_mixer.h>
 #include <sys/stat.h>
 
+#include <optional>
+#include <utility>
+
+#include "sound/midi_check.h"
+#include "surface/data_file.h"
+
 namespace vorla {
 
 std::string findSoundFont() {
@@ -45,7 +51,7 @@ MixerBackend::MixerBackend(const std::string& soundFont) : soundFont_(soundFont)
 MixerBackend::~MixerBackend() {
     if (!audioOpen_) return;
     Mix_HaltMusic();
-    for (const auto& [id, music] : pieces_) Mix_FreeMusic(music);
+    for (const auto& [id, piece] : pieces_) Mix_FreeMusic(piece.music);
     Mix_CloseAudio();
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -53,13 +59,27 @@ MixerBackend::~MixerBackend() {
 
 int MixerBackend::load(const std::string& path) {
     if (!audioOpen_) return 0;
-    Mix_Music* music = Mix_LoadMUS(path.c_str());
+    // The synthesiser is not safe on damaged files (it floods standard error
+    // and spins, or crashes on a folder): it only ever sees checked bytes.
+    std::optional<std::string> bytes = readDataFile(path, kMaxMusicFileBytes);
+    if (!bytes) {
+        SDL_Log("Music %s is off: missing, not a regular file or too large", path.c_str());
+        return 0;
+    }
+    const std::string problem = midiProblem(*bytes);
+    if (!problem.empty()) {
+        SDL_Log("Music %s is off: %s", path.c_str(), problem.c_str());
+        return 0;
+    }
+    auto kept = std::make_unique<const std::string>(std::move(*bytes));
+    SDL_RWops* rw = SDL_RWFromConstMem(kept->data(), int(kept->size()));
+    Mix_Music* music = rw ? Mix_LoadMUSType_RW(rw, MUS_MID, 1) : nullptr;
     if (!music) {
         SDL_Log("Music %s is off: %s", path.c_str(), Mix_GetError());
         return 0;
     }
     const int id = nextPiece_++;
-    pieces_[id] = music;
+    pieces_[id] = Piece{music, std::move(kept)};
     return id;
 }
 
@@ -67,7 +87,7 @@ void MixerBackend::play(int piece, bool repeat) {
     auto it = pieces_.find(piece);
     if (it == pieces_.end()) return;
     Mix_HaltMusic();
-    if (Mix_PlayMusic(it->second, repeat ? -1 : 1) != 0)
+    if (Mix_PlayMusic(it->second.music, repeat ? -1 : 1) != 0)
         SDL_Log("Music could not start: %s", Mix_GetError());
 }
 
@@ -83,7 +103,7 @@ void MixerBackend::volume(int level) {
 void MixerBackend::release(int piece) {
     auto it = pieces_.find(piece);
     if (it == pieces_.end()) return;
-    Mix_FreeMusic(it->second);
+    Mix_FreeMusic(it->second.music);
     pieces_.erase(it);
 }
 

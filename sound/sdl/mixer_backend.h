@@ -1,9 +1,11 @@
 // The real music player: SDL_mixer playing MIDI through the system's General
 // MIDI soundfont. Without a soundfont or an audio device it loads nothing, and
-// the game stays silent.
+// the game stays silent. Only files that pass the MIDI check reach the mixer,
+// and it plays the very bytes that were checked.
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "sound/music_backend.h"
@@ -38,7 +40,12 @@ public:
 private:
     bool audioOpen_ = false;
     std::string soundFont_;
-    std::map<int, Mix_Music*> pieces_;
+    struct Piece {
+        Mix_Music* music;
+        // The checked bytes the mixer plays from; they live as long as it does.
+        std::unique_ptr<const std::string> bytes;
+    };
+    std::map<int, Piece> pieces_;
     int nextPiece_ = 1;
 };
 

@@ -32,9 +32,10 @@ TextCache::~TextCache() {
         if (text.texture) SDL_DestroyTexture(text.texture);
 }
 
-const TextCache::Text* TextCache::get(const std::string& caption, const Font& font, Colour colour,
+const TextCache::Text* TextCache::get(const std::string& fullCaption, const Font& font, Colour colour,
                                       int wrapWidth, int alignment) {
-    if (caption.empty()) return nullptr;
+    if (fullCaption.empty()) return nullptr;
+    const std::string caption = clipCaption(fullCaption);
     std::string key = caption;
     key += '\0';
     key += font.face + '\0' + std::to_string(font.size) + (font.bold ? "b" : "") + (font.italic ? "i" : "") +
@@ -112,8 +113,10 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
         TTF_SizeUTF8(upright, s.c_str(), &w, &h);
         return w;
     };
+    std::vector<std::string> lines = wrapText(caption, wrapWidth < 1 ? 1 : wrapWidth, measure);
+    if (lines.size() > kMaxCaptionLines) lines.resize(kMaxCaptionLines);
     std::string joined;
-    for (const std::string& line : wrapText(caption, wrapWidth < 1 ? 1 : wrapWidth, measure)) {
+    for (const std::string& line : lines) {
         if (!joined.empty()) joined += '\n';
         joined += line.empty() ? " " : line;  // keeps empty lines their height
     }

@@ -88,6 +88,26 @@ void wrapParagraph(const std::string& p, int width, const MeasureText& measure,
 
 }  // namespace
 
+std::string clipCaption(const std::string& utf8) {
+    std::string out;
+    size_t start = 0;
+    for (size_t lines = 0; lines < kMaxCaptionLines && start <= utf8.size(); ++lines) {
+        size_t nl = utf8.find('\n', start);
+        const size_t end = nl == std::string::npos ? utf8.size() : nl;
+        size_t cut = end;
+        if (cut - start > kMaxCaptionLineBytes) {
+            cut = start + kMaxCaptionLineBytes;
+            // Never split a character: step back over continuation bytes.
+            while (cut > start && (static_cast<unsigned char>(utf8[cut]) & 0xC0) == 0x80) --cut;
+        }
+        if (lines > 0) out += '\n';
+        out.append(utf8, start, cut - start);
+        if (nl == std::string::npos) break;
+        start = nl + 1;
+    }
+    return out;
+}
+
 std::vector<std::string> wrapText(const std::string& utf8, int width, const MeasureText& measure) {
     std::vector<std::string> lines;
     size_t start = 0;

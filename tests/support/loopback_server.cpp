@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <utility>
+
 namespace vorla::test {
 
-LoopbackServer::LoopbackServer(int status) : status_(status) {
+LoopbackServer::LoopbackServer(int status, std::string headers) : status_(status), headers_(std::move(headers)) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -60,7 +62,8 @@ void LoopbackServer::serve() {
             held_.push_back(fd);  // never answer
             continue;
         }
-        std::string reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok";
+        std::string reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\n" + headers_ +
+                            "Content-Length: 2\r\nConnection: close\r\n\r\nok";
         (void)!::write(fd, reply.data(), reply.size());
         ::close(fd);
     }

@@ -12,8 +12,9 @@ namespace vorla::test {
 
 class LoopbackServer {
 public:
-    // status 0: accept and read, but never answer.
-    explicit LoopbackServer(int status);
+    // status 0: accept and read, but never answer. headers: extra header
+    // lines for the answer, each ending in CR LF (a Location, say).
+    explicit LoopbackServer(int status, std::string headers = {});
     ~LoopbackServer();
     int port() const { return port_; }
     std::vector<std::string> requests();
@@ -23,6 +24,7 @@ private:
     int listenFd_ = -1;
     int port_ = 0;
     int status_;
+    std::string headers_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<std::string> requests_;

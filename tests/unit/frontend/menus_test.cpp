@@ -3,6 +3,7 @@
 
 #include "frontend/manual.h"
 #include "gameplay/game.h"
+#include "records/md5.h"
 #include "support/fakes.h"
 #include "support/game_rig.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 // A window and game as start-up leaves them, on the main menu.
 struct MenuWorld {
+    test::TempDir data;  // the record screen reads its own empty ledger here
     Form1 form;
     test::FakePlatform platform;
     test::RecordingMedia media;
@@ -18,6 +20,8 @@ struct MenuWorld {
 
     MenuWorld() {
         // What start-up prepares, without the data files.
+        platform.appPath = data.path();
+        game.md5Engine = std::make_unique<md5>();
         for (int i = 1; i <= 3; ++i) {
             game.taviFrames[i] = test::pic(27, 52);
             game.peloraFrames[i] = test::pic(27, 52);

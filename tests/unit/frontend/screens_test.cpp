@@ -2,16 +2,23 @@
 #include <gtest/gtest.h>
 
 #include "gameplay/game.h"
+#include "records/md5.h"
 #include "support/fakes.h"
 
 namespace vorla {
 namespace {
 
 struct ScreensTest : ::testing::Test {
+    test::TempDir data;  // the record screen reads its own empty ledger here
     Form1 form;
     test::FakePlatform platform;
     test::RecordingMedia media;
     Game game{form, platform, media};
+
+    void SetUp() override {
+        platform.appPath = data.path();
+        game.md5Engine = std::make_unique<md5>();
+    }
 };
 
 TEST_F(ScreensTest, ShowActivityPlacesOnePanelAndResetsTheMenu) {

@@ -1,6 +1,7 @@
 // Start-up on a temporary copy of the shipped data: the order of its checks,
 // what it prepares, and how every failure ends the program.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -92,6 +93,12 @@ TEST_F(StartupTest, PreparesEverythingAndStartsTheTitleMusic) {
     EXPECT_EQ(media.commands[4], "close ploon");
 }
 
+std::string repeat(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 TEST(StartupNameTest, PlayerNameFile) {
     const struct {
         const char* what;
@@ -105,13 +112,24 @@ TEST(StartupNameTest, PlayerNameFile) {
         {"no line end at all", "Bob", true, "Bob"},
         {"Unix line end", "Carol\nx\n", true, "Carol"},
         {"lone CR line end", "Dave\rgelvi\r", true, "Dave"},
-        {"spaces and tabs are kept", " \tEve \r\n", true, " \tEve "},
+        {"spaces are kept", "  Eve \r\n", true, "  Eve "},
         {"GBK name", "\xC2\xB7\xC8\xCB\xBC\xD7\r\n", true, "路人甲"},
         {"UTF-8 name with byte-order mark", "\xEF\xBB\xBF路人乙\r\n", true, "路人乙"},
         {"the default name stops", "gelvi\r\n", false, ""},
         {"the default name with a byte-order mark stops", "\xEF\xBB\xBFgelvi\n", false, ""},
         {"an empty file stops", "", false, ""},
         {"an empty first line stops", "\r\nAlice\r\n", false, ""},
+        {"32 characters pass", std::string(32, 'n') + "\r\n", true, std::string(32, 'n')},
+        {"32 Chinese characters pass", repeat("路", 32) + "\n", true, repeat("路", 32)},
+        {"33 characters stop", std::string(33, 'n') + "\r\n", false, ""},
+        {"33 GBK characters stop", repeat("\xC2\xB7", 33) + "\r\n", false, ""},
+        {"a huge first line stops", std::string(1 << 20, 'n'), false, ""},
+        {"a huge first line of Chinese stops", repeat("路", 100000), false, ""},
+        {"a NUL stops", std::string("bad\0tester\r\n", 12), false, ""},
+        {"a tab stops", "\tEve\r\n", false, ""},
+        {"an escape stops", "Eve\x1B[31m\r\n", false, ""},
+        {"DEL stops", "Eve\x7F\r\n", false, ""},
+        {"a C1 control stops", "Eve\xC2\x85\r\n", false, ""},
     };
     for (const auto& c : cases) {
         StartupWorld w;
@@ -145,6 +163,16 @@ TEST_F(StartupTest, DigestChecksRunBeforeTheName) {
     EXPECT_EQ(platform.messages[0], "请不要修改游戏资源！");
 }
 
+void replaceWithPipe(const std::string& path) {
+    fs::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0) << path;
+}
+
+void replaceWithFolder(const std::string& path) {
+    fs::remove(path);
+    fs::create_directory(path);
+}
+
 TEST(StartupFailureTest, EveryFailureEndsWithAMessageAndANonZeroStatus) {
     const struct {
         const char* what;
@@ -156,6 +184,15 @@ TEST(StartupFailureTest, EveryFailureEndsWithAMessageAndANonZeroStatus) {
         {"changed filecheck.dat",
          [](StartupWorld& t) { std::ofstream(t.dir + "/filecheck.dat", std::ios::app) << " "; }, "请不要修改游戏核心文件！"},
         {"no web request", [](StartupWorld& t) { t.game.webRequestFactory = nullptr; }, "网络"},
+        // Special files in a data file's place are missing files, not hangs.
+        {"NAME.txt is a pipe", [](StartupWorld& t) { replaceWithPipe(t.dir + "/NAME.txt"); }, "NAME.txt"},
+        {"NAME.txt is a folder", [](StartupWorld& t) { replaceWithFolder(t.dir + "/NAME.txt"); }, "NAME.txt"},
+        {"filecheck.dat is a pipe", [](StartupWorld& t) { replaceWithPipe(t.dir + "/filecheck.dat"); },
+         "filecheck.dat"},
+        {"an unlisted picture is a pipe", [](StartupWorld& t) { replaceWithPipe(t.dir + "/picture/mainmenu.bmp"); },
+         "mainmenu.bmp"},
+        {"an unlisted picture is a folder",
+         [](StartupWorld& t) { replaceWithFolder(t.dir + "/picture/mainmenu.bmp"); }, "mainmenu.bmp"},
     };
     for (const auto& c : cases) {
         StartupWorld w;

@@ -44,6 +44,51 @@ TEST(CurlRequestTest, AnswersDecideSuccess) {
     }
 }
 
+// One finished game sends one request to the address it names: a redirect is
+// a failed submission and leads nowhere, wherever it points.
+TEST(CurlRequestTest, RedirectsAreFailuresAndNotFollowed) {
+    test::LoopbackServer elsewhere(200);
+    const std::string other = "127.0.0.1:" + std::to_string(elsewhere.port());
+    const struct {
+        int status;
+        std::string location;
+    } cases[] = {
+        // Back to the same address, which used to be asked six times.
+        {302, "/index.php"}, {301, "/index.php"}, {303, "/index.php"}, {307, "/index.php"}, {308, "/index.php"},
+        {302, "http://" + other + "/index.php"},
+        {302, "ftp://" + other + "/"},
+        {302, "gopher://" + other + "/"},
+        {302, "file:///etc/passwd"},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::to_string(c.status) + " to " + c.location;
+        test::LoopbackServer redirecting(c.status, "Location: " + c.location + "\r\n");
+        const std::string url = "http://127.0.0.1:" + std::to_string(redirecting.port()) + "/index.php";
+        auto r = makeCurlRequest();
+        r->Open("GET", url, true);
+        r->send();
+        ASSERT_EQ(waitFor(*r, 10), 4) << what;
+        EXPECT_FALSE(r->succeeded()) << what;
+        EXPECT_EQ(redirecting.requests().size(), 1u) << what;
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+// Only HTTP and HTTPS are spoken, whatever address the request is given.
+TEST(CurlRequestTest, OtherProtocolsAreRefused) {
+    test::LoopbackServer listener(200);
+    const std::string at = "127.0.0.1:" + std::to_string(listener.port());
+    for (const std::string& url : {"ftp://" + at + "/", "gopher://" + at + "/", "telnet://" + at, "dict://" + at + "/d:x",
+                                  std::string("file:///etc/hostname")}) {
+        auto r = makeCurlRequest();
+        r->Open("GET", url, true);
+        r->send();
+        ASSERT_EQ(waitFor(*r, 10), 4) << url;
+        EXPECT_FALSE(r->succeeded()) << url;
+    }
+    EXPECT_TRUE(listener.requests().empty());
+}
+
 TEST(CurlRequestTest, RefusedConnectionCompletesAsAFailure) {
     int port;
     {

@@ -1,5 +1,8 @@
 // The end of a game as a whole: the ledger line kept before the ranking is
 // sent, the status the player sees, and what is put back for the next game.
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -265,6 +268,30 @@ TEST_F(GameOverTest, ALedgerSpelledInLowerCaseIsTheSameLedger) {
     game.showactivity(form.recordbox);
     EXPECT_NE(form.scorelabel.Caption.find("\r\n" + form.showscore.Caption + " "), std::string::npos);
 }
+
+// Something other than a file in the ledger's place: game over says the game
+// was not kept, at once, the ranking is still sent and the record screen
+// shows the header alone (a named pipe used to hang both).
+struct LedgerIsNoFileTest : GameOverTest {
+    void check(bool pipe) {
+        const std::string path = dataDir.path() + "/Score.dat";
+        request->ledgerPath = dataDir.path() + "/unused";  // the fake's own read would wait on the pipe
+        if (pipe)
+            ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+        else
+            std::filesystem::create_directory(path);
+        playToTheEnd(0, 1);
+        ASSERT_EQ(platform.messages.size(), 1u);
+        EXPECT_NE(platform.messages[0].find("无法写入本地账本"), std::string::npos) << platform.messages[0];
+        EXPECT_EQ(request->urls.size(), 1u);
+        game.Form_KeyUp(vk::Escape, 0);
+        game.showactivity(form.recordbox);
+        EXPECT_EQ(form.scorelabel.Caption, kRecordHeader);
+    }
+};
+
+TEST_F(LedgerIsNoFileTest, APipe) { check(true); }
+TEST_F(LedgerIsNoFileTest, AFolder) { check(false); }
 
 }  // namespace
 }  // namespace vorla::test

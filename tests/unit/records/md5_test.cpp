@@ -2,6 +2,7 @@
 // length the two must agree on, and the quirks rebuilt from libcrypto's own
 // block transform where they must not.
 #define OPENSSL_SUPPRESS_DEPRECATED  // MD5_Transform is the only way to feed a raw block
+#include "records/ledger.h"
 #include "records/md5.h"
 
 #include <gtest/gtest.h>
@@ -180,10 +181,23 @@ TEST(Md5, FilesTooLongToDigestGiveTheEmptyText) {
     EXPECT_EQ(md5().Md5_File_Calc(path), "");
 }
 
-TEST(Md5, NonAsciiTextIsDigestedInGbk) {
+// Texts are digested as the ledger writes them: in GBK, with "?" for every
+// character GBK cannot hold.
+TEST(Md5, NonAsciiTextIsDigestedAsTheLedgerWritesIt) {
+    const struct {
+        const char* what;
+        std::string text, digested;
+    } cases[] = {
+        {"a Chinese character", "\xE4\xB8\xAD", "\xD6\xD0"},                        // 中
+        {"a character GBK lacks", "\xF0\x9F\x90\x91", "?"},                           // 🐑
+        {"one of several", "\xE4\xB8\xAD\xF0\x9F\x90\x91x", "\xD6\xD0?x"},           // 中🐑x
+        {"a byte that is not UTF-8", "a\xFF", "a?"},
+    };
     md5 engine;
-    EXPECT_EQ(engine.Md5_String_Calc("\xE4\xB8\xAD"), libraryMd5("\xD6\xD0"));  // 中
-    // Text that is not UTF-8, or that GBK cannot hold, is digested as it stands.
-    EXPECT_EQ(engine.Md5_String_Calc("a\xFF"), libraryMd5("a\xFF"));
-    EXPECT_EQ(engine.Md5_String_Calc("\xF0\x9F\x90\x91"), libraryMd5("\xF0\x9F\x90\x91"));  // 🐑
+    for (const auto& c : cases) {
+        EXPECT_EQ(engine.Md5_String_Calc(c.text), libraryMd5(c.digested)) << c.what;
+        // The ledger's name field holds the very bytes that were digested.
+        const std::string line = ledgerLine(engine, "1", c.text, "Tavi", "Easy");
+        EXPECT_EQ(line.substr(14, c.digested.size() + 1), c.digested + " ") << c.what;
+    }
 }

@@ -177,6 +177,23 @@ TEST_F(RenderTest, LabelsWrapWithinTheirWidthAndAreClippedToTheirRectangle) {
     }
 }
 
+// A caption of megabytes (a hostile ledger on the record screen) is drawn as
+// far as the label reaches and no further; it used to be shaped whole.
+TEST_F(RenderTest, HugeCaptionsAreDrawnAsFarAsTheyCanBeSeen) {
+    std::string many;
+    for (int i = 0; i < 200000; ++i) many += "3000 Alice Tavi Easy\r\n";
+    for (const std::string& caption : {many, std::string(8 << 20, 'W')}) {
+        Label& l = form.quittip;
+        l.Caption = caption;
+        l.font = Font{"SimSun", 12, true, false};
+        l.ForeColor = kRed;
+        place(l, 10, 10, 580, 470);
+        draw();
+        EXPECT_GT(count(10, 10, 590, 480, ink), 0);
+        EXPECT_EQ(count(0, 0, 600, 492, ink) - count(10, 10, 590, 480, ink), 0);
+    }
+}
+
 TEST_F(RenderTest, LabelBackgroundAndAlignment) {
     Label& l = form.showfps;
     l.Caption = "88";

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace vorla {
 namespace {
 
@@ -51,6 +53,22 @@ TEST(TextWrap, NoLineIsWiderThanTheLabel) {
     for (int width : {13, 17, 30}) {  // all wider than the longest word
         for (const std::string& line : wrapText(text, width, measure)) EXPECT_LE(measure(line), width) << line;
     }
+}
+
+TEST(TextWrap, CaptionsAreClippedToWhatCanBeDrawn) {
+    std::string many;
+    for (int i = 0; i < 1000; ++i) many += "line " + std::to_string(i) + "\r\n";
+    const std::string clipped = clipCaption(many);
+    EXPECT_EQ(size_t(std::count(clipped.begin(), clipped.end(), '\n')), kMaxCaptionLines - 1);
+    EXPECT_EQ(clipped.compare(0, 14, "line 0\r\nline 1"), 0);
+
+    std::string wide;
+    for (int i = 0; i < 100000; ++i) wide += "路";
+    const std::string cut = clipCaption("A" + wide + "\nB");
+    EXPECT_EQ(cut.size(), 1 + (kMaxCaptionLineBytes - 1) / 3 * 3 + 2) << "whole characters only";
+    EXPECT_EQ(cut.substr(cut.size() - 2), "\nB");
+    EXPECT_EQ(clipCaption("short\ncaption"), "short\ncaption");
+    EXPECT_EQ(clipCaption(std::string(1 << 20, 'x')).size(), kMaxCaptionLineBytes);
 }
 
 }  // namespace

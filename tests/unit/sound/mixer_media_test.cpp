@@ -4,6 +4,7 @@
 #include "sound/media_devices.h"
 #include "sound/sdl/mixer_backend.h"
 #include "sound/sdl/mixer_media.h"
+#include "support/fakes.h"
 #include "surface/paths.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -124,6 +128,33 @@ TEST_F(MixerMediaTest, TheShippedMusicPlays) {
     }
     EXPECT_FALSE(devices.isOpen("cover"));
     EXPECT_FALSE(devices.isOpen("ploon"));
+}
+
+// Damaged music and special files never reach the synthesiser: each is
+// silence, at once, and the program goes on (a folder used to crash the
+// loader, garbage to spin the audio thread).
+TEST_F(MixerMediaTest, DamagedMusicIsSilence) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"empty", [](const std::string& p) { vorla::test::writeFile(p, ""); }},
+        {"garbage", [](const std::string& p) { vorla::test::writeFile(p, std::string(70000, '\x5A')); }},
+        {"a header alone",
+         [](const std::string& p) { vorla::test::writeFile(p, std::string("MThd\0\0\0\6\0\0\0\1\0\x60", 14)); }},
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    };
+    for (const auto& c : cases) {
+        const std::string path = dir + "/BGM/main.mid";
+        fs::remove_all(path);
+        c.make(path);
+        auto backend = std::make_unique<vorla::MixerBackend>();
+        EXPECT_EQ(backend->load(path), 0) << c.what;
+        vorla::MediaDevices devices(std::move(backend));
+        for (const auto& command : wholeRun(dir)) devices.send(command);
+        EXPECT_FALSE(Mix_PlayingMusic()) << c.what;
+    }
 }
 
 TEST_F(MixerMediaTest, AMissingSoundFontLeavesItSilent) {

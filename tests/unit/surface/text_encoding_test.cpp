@@ -38,5 +38,30 @@ TEST(TextEncodingTest, GbkRoundTripAndWhatItCannotHold) {
     EXPECT_EQ(gbkToUtf8("\xFF\xFF"), std::nullopt);
 }
 
+TEST(TextEncodingTest, LossyConversionsMarkEachBadCharacterOnce) {
+    const struct {
+        const char* what;
+        std::string gbk, utf8;
+    } fromGbk[] = {
+        {"plain", "\xC2\xB7" "A", "路A"},
+        {"a user-defined code", "\xAA\xA1" "A", "?A"},
+        {"a lead byte at the end", "A\x81", "A?"},
+        {"a lead byte before ASCII it cannot pair with", "\x81 A", "? A"},
+        {"bytes that lead nothing", "\xFF\xFF", "??"},
+        {"a long run", std::string(5000, 'x') + "\xAA\xA1", std::string(5000, 'x') + "?"},
+    };
+    for (const auto& c : fromGbk) EXPECT_EQ(gbkToUtf8Lossy(c.gbk), c.utf8) << c.what;
+    const struct {
+        const char* what;
+        std::string utf8, gbk;
+    } toGbk[] = {
+        {"plain", "路A", "\xC2\xB7" "A"},
+        {"a character GBK lacks", "A\xF0\x9F\x90\x91" "B", "A?B"},
+        {"a stray continuation byte", "\x80" "A", "?A"},
+        {"a cut-off sequence", "A\xE8\xB7", "A??"},
+    };
+    for (const auto& c : toGbk) EXPECT_EQ(utf8ToGbkLossy(c.utf8), c.gbk) << c.what;
+}
+
 }  // namespace
 }  // namespace vorla
