@@ -10,11 +10,15 @@ packages=(
   libgtest-dev libbenchmark-dev libssl-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
   timgm6mb-soundfont
+  libcpp-httplib-dev libsqlite3-dev libpq-dev
 )
 if [[ "${1:-}" == "--test" ]]; then
   # Window tests: a private X server, key presses, screenshots, a stand-in
   # ranking server, and a tiny X client that closes the window politely.
   packages+=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
+  # Ranking server tests: a real PostgreSQL cluster of their own, and the
+  # leaderboard page in headless Chromium.
+  packages+=(postgresql chromium)
 fi
 
 missing=()
