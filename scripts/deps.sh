@@ -18,7 +18,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
   # Ranking server tests: a real PostgreSQL cluster of their own, and the
   # leaderboard page in headless Chromium.
-  packages+=(postgresql chromium)
+  packages+=(postgresql chromium curl sqlite3)
 fi
 
 missing=()

@@ -69,7 +69,7 @@ std::string head(const std::string& title) {
            "nav a.on{background:#3d5a99;color:#fff;font-weight:bold}"
            "table{width:100%;border-collapse:collapse;margin-top:12px}"
            "th,td{padding:6px 8px;text-align:left;border-bottom:1px solid #2a3142}"
-           "th{color:#aab}td.num{text-align:right;font-variant-numeric:tabular-nums}"
+           "th{color:#aab}.num{text-align:right;font-variant-numeric:tabular-nums}"
            "td.mark{color:#6fdc8c;font-weight:bold}.empty{color:#889;margin-top:18px}"
            "</style></head><body><main>\n";
 }
@@ -83,7 +83,8 @@ std::string boardLink(const std::string& difficulty, const std::string& characte
 }
 
 std::string rows(const std::vector<Entry>& list, int firstRank, bool withDifficulty) {
-    std::string out = "<table><thead><tr><th>#</th><th>Name</th><th>Score</th><th>Sheep</th>";
+    std::string out = "<table><thead><tr><th class=\"num\">#</th><th>Name</th><th class=\"num\">Score</th>"
+                      "<th class=\"num\">Sheep</th>";
     if (withDifficulty) out += "<th>Difficulty</th>";
     out += "<th>Heroine</th><th>Date (UTC)</th><th>Verified</th></tr></thead><tbody>\n";
     int rank = firstRank;
@@ -94,9 +95,11 @@ std::string rows(const std::vector<Entry>& list, int firstRank, bool withDifficu
                std::to_string(e.score) + "</td><td class=\"num\">" + std::to_string(e.sheep) + "</td>";
         if (withDifficulty) out += "<td>" + htmlEscape(e.difficulty) + "</td>";
         out += "<td>" + htmlEscape(e.character) + "</td><td>" + formatDate(e.receivedAt) + "</td>";
-        if (e.verified)
+        if (e.verified && e.replayId)
             out += "<td class=\"mark\"><a href=\"/replays/" + std::to_string(e.replayId) +
                    ".vrp\" title=\"Verified by its replay: download it and watch it with vorla --replay\">&#10003; replay</a></td>";
+        else if (e.verified)
+            out += "<td class=\"mark\">&#10003;</td>";
         else
             out += "<td class=\"mark\"></td>";
         out += "</tr>\n";
