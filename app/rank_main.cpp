@@ -43,7 +43,7 @@ int number(const char* text, const char* option) {
     return int(n);
 }
 
-std::string ownPath() {
+[[maybe_unused]] std::string ownPath() {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string("vorla-rank");

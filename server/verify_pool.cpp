@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,13 +14,14 @@
 
 #include "records/ranking.h"
 
-extern char** environ;
-
 namespace vorla::rank {
 
 namespace {
 
 // The child reports one percent-encoded field per line, in this order.
+// Address space for one verification: the game's state is small, a runaway is not.
+constexpr rlim_t kChildMemory = rlim_t(1) << 31;
+
 enum Field { kKind, kName, kDifficulty, kCharacter, kTime, kScore, kSheep, kTicks, kJson, kError, kFieldCount };
 
 bool writeAll(int fd, const char* data, size_t size) {
@@ -75,6 +76,11 @@ VerifyOutcome VerifyPool::verify(std::string fileBytes) {
     return result.get();
 }
 
+size_t VerifyPool::waiting() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return jobs_.size();
+}
+
 void VerifyPool::work() {
     for (;;) {
         Job job;
@@ -102,19 +108,26 @@ VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
         out.error = "cannot start the verifier";
         return out;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, back[1], 1);
     const std::string limit = std::to_string(limits_.cpuSeconds);
     char* argv[] = {const_cast<char*>(program_.c_str()), const_cast<char*>("--verify-child"),
                     const_cast<char*>(limit.c_str()), nullptr};
-    pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        // Only async-signal-safe calls between fork and exec. The limits are
+        // set here, so they hold whatever the child program does.
+        dup2(in[0], 0);
+        dup2(back[1], 1);
+        const rlim_t cpu = rlim_t(limits_.cpuSeconds);
+        const rlimit cpuLimit{cpu, cpu + 1}, memory{kChildMemory, kChildMemory}, noCore{0, 0};
+        setrlimit(RLIMIT_CPU, &cpuLimit);
+        setrlimit(RLIMIT_AS, &memory);
+        setrlimit(RLIMIT_CORE, &noCore);
+        execv(argv[0], argv);
+        _exit(127);
+    }
     close(in[0]);
     close(back[1]);
-    if (rc != 0) {
+    if (pid < 0) {
         close(in[1]);
         close(back[0]);
         out.error = "cannot start the verifier";

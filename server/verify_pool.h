@@ -39,6 +39,8 @@ public:
 
     // Blocks until this file is verified (or refused at once when the queue is full).
     VerifyOutcome verify(std::string fileBytes);
+    // Replays waiting for a free worker.
+    size_t waiting();
 
 private:
     struct Job {
