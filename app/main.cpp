@@ -1,26 +1,43 @@
 // The program: the SDL platform, the music, the window's model and the game,
 // then the event loop until the window closes or the game ends the program.
+// Every window event reaches the game through the replays, which record games
+// as they are played and play recorded ones back.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <exception>
 #include <memory>
 
+#include "app/options.h"
 #include "frontend/trace.h"
 #include "gameplay/game.h"
 #include "records/net/curl_request.h"
+#include "replay/random.h"
+#include "replay/replays.h"
 #include "sound/sdl/mixer_media.h"
 #include "surface/form1.h"
 #include "surface/sdl/sdl_platform.h"
 
-int main() {
+int main(int argc, char** argv) {
     using namespace vorla;
+    const CommandLine cmd = parseCommandLine(argc, argv);
+    if (!cmd.error.empty()) {
+        std::fprintf(stderr, "Vorla: %s\n", cmd.error.c_str());
+        return 2;
+    }
+    // Verifying needs no window, no sound and no network.
+    if (cmd.mode == CommandLine::Mode::Verify) return runVerifyReplay(cmd.file);
+    if (cmd.mode == CommandLine::Mode::Watch && !replayReadable(cmd.file)) return 2;
     try {
-        SdlPlatform platform;
+        SdlPlatform sdl;
+        GameRandom random;
+        SeededPlatform platform(sdl, random);
         std::unique_ptr<Media> media = makeMixerMedia();
         Form1 form;
         Game game(form, platform, *media);
         game.webRequestFactory = makeCurlRequest;
+        Replays replays(game, random, [&platform] { return platform.freshSeed(); }, std::cerr);
+        game.hooks = &replays;
 
         // VORLA_TRACE=1 writes what the player sees change to standard output.
         std::unique_ptr<StateTrace> trace;
@@ -34,16 +51,21 @@ int main() {
         };
 
         Handlers handlers;
-        handlers.keyDown = traced([&](int key, int shift) { game.Form_KeyDown(key, shift); });
-        handlers.keyUp = traced([&](int key, int shift) { game.Form_KeyUp(key, shift); });
-        handlers.timers = {traced([&] { game.Timer1_Timer(); }), traced([&] { game.Timer2_Timer(); }),
-                           traced([&] { game.Timer3_Timer(); }), traced([&] { game.Timer4_Timer(); })};
+        handlers.keyDown = traced([&](int key, int shift) { replays.keyDown(key, shift); });
+        handlers.keyUp = traced([&](int key, int shift) { replays.keyUp(key, shift); });
+        handlers.timers = {traced([&] { replays.timer(0); }), traced([&] { replays.timer(1); }),
+                           traced([&] { replays.timer(2); }), traced([&] { replays.timer(3); })};
         handlers.unload = [&] { game.Form_Unload(); };
-        platform.openWindow(form, handlers);
+        sdl.openWindow(form, handlers);
 
         try {
             game.Form_Load();
-            platform.run();
+            std::string error;
+            if (cmd.mode == CommandLine::Mode::Watch && !replays.watch(cmd.file, true, &error)) {
+                std::fprintf(stderr, "Vorla: %s\n", error.c_str());
+                return 2;
+            }
+            sdl.run();
         } catch (const ProgramEnd& end) {
             return end.status;
         }

@@ -100,6 +100,21 @@ void Game::manualKey(int Keycode) {
     if (Keycode == vk::X) showactivity(form.Mainbox);
 }
 
+void Game::recordKey(int Keycode) {
+    if (Keycode == vk::Up || Keycode == vk::Down) {
+        records.move(Keycode == vk::Up ? -1 : 1);
+        form.scorelabel.Caption = records.caption();
+    } else if (Keycode == vk::Z) {
+        // Watched only when replays/ holds this game's replay; otherwise nothing.
+        if (const ListedRecord* r = records.highlighted(); r && hooks) hooks->watchRecord(*this, r->ledgerLine);
+    } else if (Keycode == vk::X) {
+        menuIndex = 0;
+        showactivity(form.Mainbox);
+        form.scorelabel.Caption.clear();
+        records.clear();
+    }
+}
+
 void Game::menuKeyDown(const std::string& screen, int Keycode, int /*shift*/) {
     if (screen == "Mainbox") {
         mainMenuKey(Keycode);
@@ -115,11 +130,7 @@ void Game::menuKeyDown(const std::string& screen, int Keycode, int /*shift*/) {
             showactivity(form.Mainbox);
         }
     } else if (screen == "recordbox") {
-        if (Keycode == vk::X) {
-            menuIndex = 0;
-            showactivity(form.Mainbox);
-            form.scorelabel.Caption.clear();
-        }
+        recordKey(Keycode);
     }
 }
 

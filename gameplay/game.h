@@ -14,6 +14,8 @@
 #include <string>
 
 #include "frontend/character.h"
+#include "frontend/record_view.h"
+#include "gameplay/game_hooks.h"
 #include "gameplay/danmaku.h"
 #include "surface/controls.h"
 #include "surface/form1.h"
@@ -35,6 +37,8 @@ public:
     Form1& form;
     Platform& platform;
     Media& media;
+    // Told when games start and end (replays); none in a bare game.
+    GameHooks* hooks = nullptr;
 
     // --- window events ------------------------------------------------------
     void Form_Load();
@@ -132,6 +136,7 @@ public:
     std::string menuSlideDirection = "Left";
     int menuIndex = 0;
     std::array<std::string, 5> manualPages{};
+    RecordView records;  // the record screen's list, highlight and scroll
 
     // --- front end internals --------------------------------------------------------
     void showCharacter();            // fills character select from currentCharacter
@@ -142,6 +147,7 @@ public:
     void rankSelectKey(int Keycode);
     void characterSelectKey(int Keycode);
     void manualKey(int Keycode);
+    void recordKey(int Keycode);
     // Start-up helpers: a failed step shows its message and ends the program.
     [[noreturn]] void failStartup(const std::string& message);
     std::string readPlayerName();
@@ -152,8 +158,10 @@ public:
 
     // --- records internals -----------------------------------------------------------
     std::string ledgerPath();
-    bool keepRecord();      // appends the finished game to the ledger
-    bool submitRanking();   // sends it to the ranking and waits (bounded)
+    std::string recordLine();                    // the finished game's ledger line
+    bool keepRecord(const std::string& line);    // appends it to the ledger
+    // Sends it to the ranking and waits (bounded); time: the text to send, now when empty.
+    bool submitRanking(const std::string& time = "");
 
     // --- records ------------------------------------------------------------------------
     std::unique_ptr<md5> md5Engine;
@@ -166,6 +174,8 @@ public:
     void buildPools();
     // The whole bullet pool back to fresh hidden circles (game start).
     void resetBulletPool();
+    // Everything else a new game must not inherit (end of gamestart).
+    void freshPlayState();
     void hideBullets();  // members 1..bulletCount, nothing else changes
     bool isTavi() const;
     bool isPelora() const;

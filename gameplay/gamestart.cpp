@@ -51,6 +51,7 @@ void Game::resetBulletPool() {
 }
 
 void Game::gamestart() {
+    if (hooks) hooks->gameStarting(*this);
     resetBulletPool();                                        // 1
     form.ploon.setPicture(enemyPictures[1]);                  // 2
     if (isTavi())                                             // 3
@@ -98,6 +99,47 @@ void Game::gamestart() {
     hitWindow = 0;
     // The burst circle belongs to a running burst only.
     form.ploonbomb.Visible = false;
+    freshPlayState();
+}
+
+void Game::freshPlayState() {
+    // A game depends on nothing but its start (difficulty, heroine, the random
+    // seed, where the enemy stands, the gauge a game over leaves) and its keys,
+    // so a replay of it comes out the same. Whatever the last game left in
+    // flight or held down is cleared here.
+    for (int i = 1; i <= 64; ++i) {
+        Shape& s = *shotShapes[i];
+        s.Visible = false;
+        s.shape = Shape::Rectangle;
+        s.FillColor = colour::Red;
+        s.BorderColor = colour::Red;
+        shotMotions[i] = danmaku{};
+    }
+    for (Image& s : form.star) s.Visible = false;
+    for (Image& g : form.grass) g.Visible = false;
+    for (Image& s : form.sheeps) s.Visible = false;
+    for (Image& b : form.bigstar) b.Visible = false;
+    bigstarSpeedX.fill(0);  // each game draws its stars' lines afresh
+    bigstarSpeedY.fill(0);
+    form.bomb.Visible = false;
+    shotMode.clear();
+    shotInterval = 99999999;
+    shotTicks = 0;
+    form.player.Visible = false;  // slow mode is off until Shift says otherwise
+    fireReady = false;
+    bombRequested = false;
+    pauseRequested = false;
+    animTicks = 0;
+    enemySpeedX = enemySpeedY = 0;
+    // The heroine is whole and shown, as after a death: no red hitbox, no blink.
+    form.player.FillColor = colour::White;
+    form.Timer2.Enabled = false;
+    form.playercover.Visible = true;
+    // The side panel shows this game's figures from its first frame.
+    form.showgraze.Caption = std::to_string(grazeCount);
+    const Shape& bar = form.bombbar;
+    form.nowbombbar.Move(bar.Left, bar.Top, bombGauge * bar.Width / grazePerBomb, bar.Height);
+    fpsTicks = 0;
 }
 
 }  // namespace vorla

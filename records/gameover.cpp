@@ -7,11 +7,19 @@
 namespace vorla {
 
 void Game::gameover() {
-    // The ledger line is written and closed before the network is touched, so
-    // the game is kept whatever happens to the ranking request.
-    if (!keepRecord())
-        platform.MsgBox("无法写入本地账本 " + ledgerPath() + "，本局成绩没有记入劫羊账本。请检查游戏目录是否可写。");
-    submitRanking();
+    // A game that is only being watched or verified keeps nothing.
+    if (!hooks || hooks->gameEnding(*this)) {
+        // The ledger line (and the replay) are written and closed before the
+        // network is touched, so the game is kept whatever happens to the request.
+        const std::string line = recordLine();
+        const std::string time = platform.Now();
+        if (!keepRecord(line))
+            platform.MsgBox("无法写入本地账本 " + ledgerPath() + "，本局成绩没有记入劫羊账本。请检查游戏目录是否可写。");
+        if (hooks) hooks->gameKept(*this, line, time);
+        submitRanking(time);
+    } else {
+        form.uploadtip.Caption.clear();
+    }
 
     form.Enemypoint.Visible = false;
     form.pause.Visible = false;

@@ -78,8 +78,8 @@ bool appendLedgerLine(const std::string& path, const std::string& gbkLine) {
     return ok;
 }
 
-std::string recordList(md5& engine, const std::string& ledgerBytes) {
-    std::string list = kRecordHeader;
+std::vector<ListedRecord> listedRecords(md5& engine, const std::string& ledgerBytes) {
+    std::vector<ListedRecord> listed;
     size_t start = 0;
     while (start < ledgerBytes.size()) {
         size_t end = ledgerBytes.find('\n', start);
@@ -95,8 +95,14 @@ std::string recordList(md5& engine, const std::string& ledgerBytes) {
         size_t hash = line->find('#');
         std::string check = hash == std::string::npos ? *line : line->substr(hash + 1);
         if (checkField(engine, line->substr(0, space)) != check) continue;
-        list += "\r\n" + line->substr(0, hash);
+        listed.push_back({raw, line->substr(0, hash)});
     }
+    return listed;
+}
+
+std::string recordList(md5& engine, const std::string& ledgerBytes) {
+    std::string list = kRecordHeader;
+    for (const ListedRecord& r : listedRecords(engine, ledgerBytes)) list += "\r\n" + r.shown;
     return list;
 }
 

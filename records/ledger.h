@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace vorla {
 
@@ -32,5 +33,13 @@ bool appendLedgerLine(const std::string& path, const std::string& gbkLine);
 // The record screen's text from the ledger's bytes: the header, then CR LF and
 // the part before "#" of every line whose check is intact, in file order.
 std::string recordList(md5& engine, const std::string& ledgerBytes);
+// A listed game: its line as in Score.dat (GBK, no line end) and the part
+// before "#" in UTF-8, as the record screen shows it.
+struct ListedRecord {
+    std::string ledgerLine;
+    std::string shown;
+};
+// The same games one by one, each with its line as the file holds it.
+std::vector<ListedRecord> listedRecords(md5& engine, const std::string& ledgerBytes);
 
 }  // namespace vorla

@@ -15,17 +15,19 @@ std::string Game::ledgerPath() {
     return resolvePath(platform.AppPath(), "\\Score.dat");
 }
 
-bool Game::keepRecord() {
-    const std::string line = ledgerLine(*md5Engine, form.showscore.Caption, playerName, currentCharacter->name,
-                                        form.Rank_showdiff[difficulty].Caption);
-    return appendLedgerLine(ledgerPath(), line);
+std::string Game::recordLine() {
+    return ledgerLine(*md5Engine, form.showscore.Caption, playerName, currentCharacter->name,
+                      form.Rank_showdiff[difficulty].Caption);
 }
+
+bool Game::keepRecord(const std::string& line) { return appendLedgerLine(ledgerPath(), line); }
 
 void Game::loadrecord() {
     std::ifstream in(ledgerPath(), std::ios::binary);
     std::ostringstream bytes;
     if (in) bytes << in.rdbuf();  // no ledger yet: the header alone
-    form.scorelabel.Caption = recordList(*md5Engine, bytes.str());
+    records.load(listedRecords(*md5Engine, bytes.str()));
+    form.scorelabel.Caption = records.caption();
 }
 
 }  // namespace vorla

@@ -6,11 +6,11 @@
 
 namespace vorla {
 
-bool Game::submitRanking() {
+bool Game::submitRanking(const std::string& time) {
     RankingEntry entry;
     entry.playerName = playerName;
     entry.score = form.showscore.Caption;
-    entry.time = platform.Now();
+    entry.time = time.empty() ? platform.Now() : time;
     entry.difficulty = form.Rank_showdiff[difficulty].Caption;
     entry.character = currentCharacter->name;
     entry.sheep = sheepCount;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "gameplay/game.h"
+#include "replay/headless.h"
 
 namespace vorla::test {
 
@@ -21,19 +22,8 @@ inline PictureRef pic(int w, int h) {
 
 // What start-up prepares before the first game: every sprite's pictures, the
 // heroines' names and the pools, with the big stars and the sheep that are
-// visible as designed hidden.
-inline void prepareGame(Game& game) {
-    game.enemyPictures = {nullptr, pic(51, 66), pic(51, 66)};
-    game.sheepPictures = {nullptr, pic(32, 22), pic(32, 22)};
-    game.taviFrames = {nullptr, pic(27, 52), pic(27, 52), pic(27, 52)};
-    game.peloraFrames = {nullptr, pic(27, 52), pic(27, 52), pic(27, 52)};
-    game.bigstarPictures = {nullptr, pic(48, 48), pic(48, 48), pic(48, 48)};
-    game.taviCharacter.name = "Tavi";
-    game.peloraCharacter.name = "Pelora";
-    game.buildPools();
-    for (Image& b : game.form.bigstar) b.Visible = false;
-    for (Image& s : game.form.sheeps) s.Visible = false;
-}
+// visible as designed hidden (the verifier's own headless game).
+inline void prepareGame(Game& game) { prepareHeadlessGame(game); }
 
 // What the character-select screen does before it starts a game.
 // character: 1 Tavi, 2 Pelora.

@@ -176,18 +176,96 @@ TEST_F(GameStartTest, ResetsTheGameButKeepsWhatCarriesOver) {
     EXPECT_EQ(game.lives, 3);
     EXPECT_EQ(game.bombs, 3);
 
-    EXPECT_EQ(game.shotMode, "slow");
-    EXPECT_EQ(game.shotInterval, 11);
-    EXPECT_EQ(game.shotTicks, 77);
-    EXPECT_EQ(game.enemySpeedX, 7);
-    EXPECT_EQ(game.enemySpeedY, -9);
-    EXPECT_TRUE(game.fireReady);
-    EXPECT_TRUE(game.bombRequested);
-    EXPECT_EQ(game.sheepSide, 0.25f);
-    EXPECT_EQ(game.fpsTicks, 9);
-    EXPECT_EQ(game.animTicks, 555);
-    EXPECT_TRUE(game.pauseRequested);
+    // A new game inherits only the gauge (and the enemy's place): what was
+    // held, requested or counted in the last one is gone.
+    EXPECT_EQ(game.shotMode, "");
+    EXPECT_EQ(game.shotInterval, 99999999);
+    EXPECT_EQ(game.shotTicks, 0);
+    EXPECT_FALSE(game.fireReady);
+    EXPECT_FALSE(game.bombRequested);
+    EXPECT_EQ(game.fpsTicks, 0);
+    EXPECT_EQ(game.animTicks, 0);
+    EXPECT_FALSE(game.pauseRequested);
     EXPECT_EQ(game.bombGauge, 5);
+}
+
+TEST_F(GameStartTest, NothingOfTheLastGameIsStillInFlight) {
+    start(1, 2);
+    // Pelora's card left stars flying with their lines drawn, shots and sheep out.
+    for (int i = 1; i <= 5; ++i) {
+        form.bigstar[i].Visible = true;
+        game.bigstarSpeedX[i] = 60;
+        game.bigstarSpeedY[i] = -90;
+    }
+    form.star[3].Visible = true;
+    form.grass[4].Visible = true;
+    form.sheeps[5].Visible = true;
+    game.shotShapes[7]->Visible = true;
+    game.shotMotions[7].xspeed = 33;
+    form.player.Visible = true;  // slow mode was on
+    start(1, 1);
+    for (int i = 1; i <= 20; ++i) {
+        EXPECT_FALSE(form.bigstar[i].Visible);
+        EXPECT_EQ(game.bigstarSpeedX[i], 0);
+        EXPECT_EQ(game.bigstarSpeedY[i], 0);
+    }
+    EXPECT_FALSE(form.star[3].Visible);
+    EXPECT_FALSE(form.grass[4].Visible);
+    EXPECT_FALSE(form.sheeps[5].Visible);
+    EXPECT_FALSE(game.shotShapes[7]->Visible);
+    EXPECT_EQ(game.shotMotions[7].xspeed, 0);
+    EXPECT_FALSE(form.player.Visible);
+}
+
+// The side panel of a game after the first: graze, the next-bomb bar and the
+// frame rate are this game's own from its first frame.
+TEST_F(GameStartTest, TheSidePanelStartsWithTheNewGamesFigures) {
+    start(0);
+    game.Form_KeyDown(vk::Z, 0);
+    for (int i = 0; i < 150; ++i) {
+        platform.clock += 0.01;
+        game.Timer1_Timer();
+    }
+    // The last game grazed a lot and left half a second of ticks uncounted.
+    game.grazeCount = 37;
+    form.showgraze.Caption = "37";
+    form.nowbombbar.Width = 1200;
+    ASSERT_GT(game.fpsTicks, 40);
+    game.endGame();
+
+    start(3);
+    EXPECT_EQ(form.showgraze.Caption, "0");
+    // The gauge a game over leaves (1) out of this game's 23.
+    EXPECT_DOUBLE_EQ(form.nowbombbar.Width, 1 * form.bombbar.Width / 23);
+    EXPECT_EQ(form.nowbombbar.Left, form.bombbar.Left);
+    // The first second counts only this game's hundred-odd ticks (the clock
+    // is kept in single precision, so the second ends within a tick or two).
+    form.showfps.Caption = "unset";
+    for (int i = 0; i < 200 && form.showfps.Caption == "unset"; ++i) {
+        platform.clock += 0.01;
+        game.Timer1_Timer();
+    }
+    const int shown = std::stoi(form.showfps.Caption);
+    EXPECT_GE(shown, 98);
+    EXPECT_LE(shown, 102);
+}
+
+TEST_F(GameStartTest, AGameThatEndedOnAPendingDeathLeavesTheHitboxWhite) {
+    start(0);
+    // A bullet hit the hitbox: red, blinking from an earlier death.
+    placeBullet(1, hitX(), hitY());
+    game.Timer2_Timer();
+    form.Timer2.Enabled = true;
+    ticks(1);
+    ASSERT_EQ(form.player.FillColor, 255u);
+    ASSERT_TRUE(game.hitPending);
+    game.lives = 0;
+    ticks(1);
+    ASSERT_EQ(game.activeScreen, "gameoverbox");
+    start(0);
+    EXPECT_EQ(form.player.FillColor, 16777215u);
+    EXPECT_FALSE(form.Timer2.Enabled);
+    EXPECT_TRUE(form.playercover.Visible);
 }
 
 TEST_F(GameStartTest, APendingDeathDoesNotCarryIntoTheNextGame) {

@@ -1,0 +1,41 @@
+#include "frontend/record_view.h"
+
+#include <algorithm>
+
+#include "records/ledger.h"
+
+namespace vorla {
+
+namespace {
+// After the difficulty's padding, so the columns stay where they are.
+const char kMarker[] = "←";
+}  // namespace
+
+void RecordView::load(std::vector<ListedRecord> records) {
+    records_ = std::move(records);
+    highlight_ = 0;
+    top_ = 0;
+}
+
+void RecordView::move(int delta) {
+    if (records_.empty()) return;
+    highlight_ = std::clamp(highlight_ + delta, 0, int(records_.size()) - 1);
+    if (highlight_ < top_) top_ = highlight_;
+    if (highlight_ >= top_ + kRows) top_ = highlight_ - kRows + 1;
+}
+
+std::string RecordView::caption() const {
+    std::string text = kRecordHeader;
+    const int end = std::min(int(records_.size()), top_ + kRows);
+    for (int i = top_; i < end; ++i) {
+        text += "\r\n" + records_[size_t(i)].shown;
+        if (i == highlight_) text += kMarker;
+    }
+    return text;
+}
+
+const ListedRecord* RecordView::highlighted() const {
+    return records_.empty() ? nullptr : &records_[size_t(highlight_)];
+}
+
+}  // namespace vorla

@@ -1,0 +1,67 @@
+#include "replay/replays.h"
+
+#include "gameplay/game.h"
+#include "replay/store.h"
+
+namespace vorla {
+
+Replays::Replays(Game& game, GameRandom& random, std::function<std::uint64_t()> freshSeed, std::ostream& errors)
+    : game_(game), random_(random), recorder_(game, random, std::move(freshSeed), errors) {}
+
+void Replays::keyDown(int key, int shift) {
+    if (watching())
+        viewer_->keyDown(key, shift);
+    else
+        recorder_.keyDown(key, shift);
+}
+
+void Replays::keyUp(int key, int shift) {
+    if (watching())
+        viewer_->keyUp(key, shift);
+    else
+        recorder_.keyUp(key, shift);
+}
+
+void Replays::timer(int index) {
+    if (watching())
+        viewer_->timer(index);
+    else
+        recorder_.timer(index);
+}
+
+bool Replays::watch(const std::string& path, bool endProgramAfter, std::string* error) {
+    const auto bytes = readReplayBytes(path);
+    if (!bytes) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    std::string why;
+    auto replay = parseReplay(*bytes, &why);
+    if (!replay) {
+        if (error) *error = path + " is not a usable replay: " + why;
+        return false;
+    }
+    viewer_ = std::make_unique<ReplayViewer>(game_, random_, std::move(*replay), endProgramAfter);
+    viewer_->start();
+    return true;
+}
+
+void Replays::gameStarting(Game& game) {
+    if (watching())
+        viewer_->gameStarting(game);
+    else
+        recorder_.gameStarting(game);
+}
+
+bool Replays::gameEnding(Game& game) { return watching() ? viewer_->gameEnding(game) : recorder_.gameEnding(game); }
+
+void Replays::gameKept(Game& game, const std::string& ledgerLine, const std::string& time) {
+    if (!watching()) recorder_.gameKept(game, ledgerLine, time);
+}
+
+void Replays::watchRecord(Game& game, const std::string& ledgerLine) {
+    if (watching()) return;
+    if (auto path = findReplayFor(replayFolder(game.platform.AppPath()), ledgerLine)) watch(*path, false, nullptr);
+}
+
+}  // namespace vorla
