@@ -43,7 +43,7 @@ int number(const char* text, const char* option) {
     return int(n);
 }
 
-[[maybe_unused]] std::string ownPath() {
+std::string ownPath() {
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string("vorla-rank");
@@ -53,6 +53,8 @@ int number(const char* text, const char* option) {
 
 int main(int argc, char** argv) {
     using namespace vorla::rank;
+    // Each replay is verified in a child of ours (see VerifyPool).
+    if (argc == 3 && std::strcmp(argv[1], "--verify-child") == 0) return verifyChildMain(std::atoi(argv[2]));
 
     std::string listen = "127.0.0.1:8080", url = "sqlite:rank.db";
     ServerOptions options;
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
         auto db = openDatabase(url, options.threads);
         const int applied = migrate(*db);
         RankStore store(*db);
-        std::unique_ptr<VerifyPool> verifier;  // replays come with the verifier
+        auto verifier = std::make_unique<VerifyPool>(ownPath(), limits);
         RankServer server(store, verifier.get(), options);
         const int bound = server.bind(host, port);
         if (bound < 0) {

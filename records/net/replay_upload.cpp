@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <thread>
@@ -47,15 +49,35 @@ long post(const std::string& url, const std::string& body) {
 
 std::string replayUploadUrl(const std::string& host) { return "http://" + host + "/replays"; }
 
-std::shared_future<long> uploadReplay(const std::string& url, std::string fileBytes) {
+namespace {
+
+std::shared_future<long> inBackground(std::function<long()> work) {
     auto done = std::make_shared<std::promise<long>>();
     std::shared_future<long> result = done->get_future().share();
     try {
-        std::thread([done, url, bytes = std::move(fileBytes)] { done->set_value(post(url, bytes)); }).detach();
+        std::thread([done, work = std::move(work)] { done->set_value(work()); }).detach();
     } catch (const std::system_error&) {
         done->set_value(0);  // no thread for it: the upload is skipped, the game goes on
     }
     return result;
+}
+
+}  // namespace
+
+std::shared_future<long> uploadReplay(const std::string& url, std::string fileBytes) {
+    return inBackground([url, bytes = std::move(fileBytes)] { return post(url, bytes); });
+}
+
+std::shared_future<long> uploadReplayFile(const std::string& url, const std::string& path) {
+    return inBackground([url, path] {
+        std::ifstream in(path, std::ios::binary);
+        std::string bytes(kMaxReplayUpload + 1, '\0');
+        in.read(bytes.data(), std::streamsize(bytes.size()));
+        const auto got = size_t(in.gcount());
+        if (!in.eof() || got == 0 || got > kMaxReplayUpload) return 0L;
+        bytes.resize(got);
+        return post(url, bytes);
+    });
 }
 
 }  // namespace vorla

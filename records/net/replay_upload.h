@@ -14,4 +14,9 @@ std::string replayUploadUrl(const std::string& host);
 // The HTTP status of the answer, or 0 when no answer came.
 std::shared_future<long> uploadReplay(const std::string& url, std::string fileBytes);
 
+// The same for a file, read on the upload's own thread; a file that cannot be
+// read or is over kMaxReplayUpload bytes is not sent (the server would refuse it).
+inline constexpr size_t kMaxReplayUpload = 256 * 1024;
+std::shared_future<long> uploadReplayFile(const std::string& url, const std::string& path);
+
 }  // namespace vorla
