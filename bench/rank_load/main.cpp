@@ -4,6 +4,7 @@
 // Every phase is bounded by a count and a time limit.
 //   vorla_rank_load --rank PATH --database URL [--rows N] [--submissions N]
 //                   [--requests N] [--clients N] [--latency-clients N] [--seconds S]
+//                   [--replay FILE.vrp] [--replays N]
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -15,6 +16,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <regex>
 #include <string>
@@ -37,6 +40,8 @@ struct Options {
     std::string rank, database;
     long long rows = 1000000;
     int submissions = 20000, requests = 2000, clients = 4;
+    std::string replay;  // a .vrp to verify through the server, --replays times
+    int replays = 5;
     int latencyClients = 2;  // pages and API: a few readers at once, as a page is read
     double seconds = 30;
 };
@@ -150,6 +155,8 @@ int main(int argc, char** argv) {
         else if (k == "--clients") o.clients = std::max(1, std::stoi(v));
         else if (k == "--latency-clients") o.latencyClients = std::max(1, std::stoi(v));
         else if (k == "--seconds") o.seconds = std::stod(v);
+        else if (k == "--replay") o.replay = v;
+        else if (k == "--replays") o.replays = std::max(1, std::stoi(v));
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
             return 2;
@@ -194,6 +201,22 @@ int main(int argc, char** argv) {
                                            "&character=" + (i % 2 ? "Tavi" : "Pelora") + "&limit=100";
                                 },
                                 &apis);
+        // Each POST runs the whole verification; the answer is 409 after the
+        // first (no game waiting for it), which still means a full run.
+        std::vector<double> verify;
+        std::string verifyStatus;
+        if (!o.replay.empty()) {
+            std::ifstream in(o.replay, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            httplib::Client client("127.0.0.1", server.port);
+            client.set_read_timeout(120);
+            for (int i = 0; i < o.replays; ++i) {
+                const auto t0 = Clock::now();
+                auto r = client.Post("/replays", bytes, "application/octet-stream");
+                verify.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                verifyStatus += (verifyStatus.empty() ? "" : ",") + std::to_string(r ? r->status : 0);
+            }
+        }
         kill(server.pid, SIGTERM);
         int status = 0;
         waitpid(server.pid, &status, 0);
@@ -206,6 +229,9 @@ int main(int argc, char** argv) {
                     percentile(page, 0.99), pages, page.size(), o.latencyClients);
         std::printf("api   p50/p99   %.2f / %.2f ms  (%d of %zu answered 200, %d clients)\n", percentile(api, 0.5),
                     percentile(api, 0.99), apis, api.size(), o.latencyClients);
+        if (!verify.empty())
+            std::printf("replay p50/max  %.0f / %.0f ms  (%s, answers %s)\n", percentile(verify, 0.5),
+                        *std::max_element(verify.begin(), verify.end()), o.replay.c_str(), verifyStatus.c_str());
         std::printf("server exit     %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         return accepted > 0 && pages > 0 && apis > 0 ? 0 : 1;
     } catch (const std::exception& e) {
