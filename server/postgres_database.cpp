@@ -3,17 +3,11 @@
 #include <libpq-fe.h>
 
 #include "server/database.h"
+#include "server/submission.h"
 
 namespace vorla::rank {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return 0;
-}
 
 class PostgresConnection : public Connection {
 public:
@@ -68,7 +62,7 @@ private:
         if (text.rfind("\\x", 0) != 0) return text;
         std::string out;
         out.reserve((text.size() - 2) / 2);
-        for (size_t i = 2; i + 1 < text.size(); i += 2) out += char(hexValue(text[i]) * 16 + hexValue(text[i + 1]));
+        for (size_t i = 2; i + 1 < text.size(); i += 2) out += char(hexDigit(text[i]) * 16 + hexDigit(text[i + 1]));  // PostgreSQL writes only valid digits
         return out;
     }
 

@@ -9,13 +9,6 @@ namespace vorla::rank {
 
 namespace {
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
 bool allDigits(const std::string& s) {
     for (char c : s)
         if (c < '0' || c > '9') return false;
@@ -32,6 +25,13 @@ bool hasControl(const std::string& s) {
 
 }  // namespace
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
 std::optional<std::string> percentDecode(const std::string& text) {
     std::string out;
     out.reserve(text.size());
@@ -41,7 +41,7 @@ std::optional<std::string> percentDecode(const std::string& text) {
             continue;
         }
         if (i + 2 >= text.size()) return std::nullopt;
-        const int hi = hexValue(text[i + 1]), lo = hexValue(text[i + 2]);
+        const int hi = hexDigit(text[i + 1]), lo = hexDigit(text[i + 2]);
         if (hi < 0 || lo < 0) return std::nullopt;
         out += char(hi * 16 + lo);
         i += 2;

@@ -23,6 +23,9 @@ struct Submission {
 // a key given twice (which value would count is anyone's guess).
 std::optional<std::map<std::string, std::string>> parseQuery(const std::string& target);
 
+// The value of a hexadecimal digit, -1 for any other character.
+int hexDigit(char c);
+
 // %XX escapes decoded; '+' stays '+' (the game escapes a space as %20, and a
 // client that escapes nothing sends '+' for a plus). Empty optional for a
 // truncated or non-hexadecimal escape.

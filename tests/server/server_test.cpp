@@ -2,6 +2,7 @@
 // game (or a forger) sends, the pages and the API that show them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "records/md5.h"
@@ -162,10 +163,16 @@ TEST_P(ServerTest, OneLogLinePerRequestAndCleanStop) {
     for (size_t at = 0, end; (end = log.find('\n', at)) != std::string::npos; at = end + 1)
         lines.push_back(log.substr(at, end - at));
     ASSERT_EQ(lines.size(), 5u) << log;  // listening, three requests, stopped
-    EXPECT_NE(lines[1].find(" GET /index.php?"), std::string::npos);
-    EXPECT_NE(lines[1].find(" 200 "), std::string::npos);
-    EXPECT_NE(lines[2].find("/healthz 200"), std::string::npos);
-    EXPECT_NE(lines[3].find(" 400 "), std::string::npos);
+    EXPECT_NE(lines[0].find("listening on"), std::string::npos);
+    // A request is logged once answered, so two in a row may log in either order.
+    auto logged = [&](const std::string& a, const std::string& b) {
+        return std::count_if(lines.begin() + 1, lines.begin() + 4, [&](const std::string& l) {
+            return l.find(a) != std::string::npos && l.find(b) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(logged(" GET /index.php?game=vorla", " 200 "), 1) << log;
+    EXPECT_EQ(logged(" GET /healthz", " 200 "), 1) << log;
+    EXPECT_EQ(logged("%0A2026", " 400 "), 1) << log;  // the forged line break stays escaped
     EXPECT_EQ(lines[4], "vorla-rank stopped");
 }
 

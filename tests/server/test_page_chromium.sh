@@ -23,16 +23,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-(cd "$SCRATCH" && exec "$RANK" --listen 127.0.0.1:0 --database sqlite:rank.db >server.log 2>server.err) &
-SERVER_PID=$!
-for _ in $(seq 1 200); do
-    grep -q "listening on" "$SCRATCH/server.log" 2>/dev/null && break
-    sleep 0.05
-done
-PORT=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$SCRATCH/server.log" | grep -o '[0-9]*$') ||
-    fail "vorla-rank did not start: $(cat "$SCRATCH/server.err")"
-BASE="http://127.0.0.1:$PORT"
-export no_proxy=127.0.0.1 NO_PROXY=127.0.0.1
+# shellcheck source=rank_lib.sh
+. "$HERE/rank_lib.sh"
+start_rank_server "$RANK" "$SCRATCH"
 
 # name (percent-encoded), score, heroine
 submit() {

@@ -15,18 +15,10 @@ command -v curl >/dev/null || fail "curl is missing (scripts/deps.sh --test inst
 
 begin_session
 rm -rf "$SCRATCH/game/replays" "$SCRATCH/game/Score.dat" "$SCRATCH/rank"
-mkdir -p "$SCRATCH/rank"
-(cd "$SCRATCH/rank" && exec "$RANK" --listen 127.0.0.1:0 --database sqlite:rank.db >server.log 2>server.err) &
-SERVER_PID=$!
-for _ in $(seq 1 200); do
-    grep -q "listening on" "$SCRATCH/rank/server.log" 2>/dev/null && break
-    sleep 0.05
-done
-PORT=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$SCRATCH/rank/server.log" | grep -o '[0-9]*$') ||
-    fail "vorla-rank did not start: $(cat "$SCRATCH/rank/server.err")"
-BASE="http://127.0.0.1:$PORT"
-export VORLA_RANKING_HOST="127.0.0.1:$PORT"
-export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
+# shellcheck source=../server/rank_lib.sh
+. "$HERE/../server/rank_lib.sh"
+start_rank_server "$RANK" "$SCRATCH/rank"
+export VORLA_RANKING_HOST=${BASE#http://}
 echo "vorla-rank on $BASE"
 
 export VORLA_TRACE=1
