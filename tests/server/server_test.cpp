@@ -1,6 +1,7 @@
 // The real vorla-rank on 127.0.0.1, on SQLite and on PostgreSQL: the GETs a
 // game (or a forger) sends, the pages and the API that show them.
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <algorithm>
 #include <regex>
@@ -110,6 +111,21 @@ TEST_P(ServerTest, FloodFromOneAddressIsRefusedAcrossServers) {
     for (int i = 0; i < 4; ++i) refused += httpGet(i % 2 ? a.port() : b.port(), target("f3", std::to_string(i))).status == 429;
     EXPECT_GE(refused, 2);
     EXPECT_EQ(httpGet(a.port(), "/healthz").status, 200);  // pages are not limited
+}
+
+TEST_P(ServerTest, BehindALoadBalancerTheForwardedClientCounts) {
+    test::RankProcess lb(url_, {"--rate-limit", "1", "--trust-forwarded-for"});
+    httplib::Client client("127.0.0.1", lb.port());
+    auto from = [&](const std::string& chain, const std::string& score) {
+        auto r = client.Get(target("lb", score), {{"X-Forwarded-For", chain}});
+        return r ? r->status : 0;
+    };
+    EXPECT_EQ(from("203.0.113.7", "1"), 200);
+    EXPECT_EQ(from("203.0.113.8", "2"), 200);
+    // The balancer appends the address it saw; what the client wrote before it is not trusted.
+    // (Should the minute turn between these requests, the next one is over the limit.)
+    const bool refused = from("198.51.100.1, 203.0.113.7", "3") == 429 || from("203.0.113.7", "4") == 429;
+    EXPECT_TRUE(refused);
 }
 
 TEST_P(ServerTest, PageApiAndPlayer) {
