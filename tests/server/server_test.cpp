@@ -124,7 +124,7 @@ TEST_P(ServerTest, BehindALoadBalancerTheForwardedClientCounts) {
     EXPECT_EQ(from("203.0.113.8", "2"), 200);
     // The balancer appends the address it saw; what the client wrote before it is not trusted.
     // (Should the minute turn between these requests, the next one is over the limit.)
-    const bool refused = from("198.51.100.1, 203.0.113.7", "3") == 429 || from("203.0.113.7", "4") == 429;
+    const bool refused = from("198.51.100.1, 203.0.113.7", "3") == 429 || from("198.51.100.2, 203.0.113.7", "4") == 429;
     EXPECT_TRUE(refused);
 }
 
