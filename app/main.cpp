@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
         game.webRequestFactory = makeCurlRequest;
         Replays replays(game, random, [&platform] { return platform.freshSeed(); }, std::cerr);
         // After the ranking takes a game, its replay follows in the background.
-        ReplayUploadHooks uploads(replays, [&replays] { return replays.recorder().lastWrittenPath(); });
+        ReplayUploadHooks uploads(replays);
         game.hooks = &uploads;
 
         // VORLA_TRACE=1 writes what the player sees change to standard output.

@@ -8,7 +8,7 @@ namespace vorla {
 
 void ReplayUploadHooks::rankingAccepted(Game& g) {
     replays_.rankingAccepted(g);
-    const std::string path = lastReplay_();
+    const std::string path = replays_.keptReplayPath();
     if (!path.empty()) uploadReplayFile(replayUploadUrl(rankingHost()), path);
 }
 

@@ -3,7 +3,6 @@
 // the background. The game never waits for it and never hears how it went.
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "gameplay/game_hooks.h"
@@ -12,22 +11,19 @@ namespace vorla {
 
 class ReplayUploadHooks : public GameHooks {
 public:
-    // `lastReplay` gives the path of the replay written for the game just
-    // kept (empty when none was written).
-    ReplayUploadHooks(GameHooks& replays, std::function<std::string()> lastReplay)
-        : replays_(replays), lastReplay_(std::move(lastReplay)) {}
+    explicit ReplayUploadHooks(GameHooks& replays) : replays_(replays) {}
 
     void gameStarting(Game& g) override { replays_.gameStarting(g); }
     bool gameEnding(Game& g) override { return replays_.gameEnding(g); }
     void gameKept(Game& g, const std::string& line, const std::string& time) override {
         replays_.gameKept(g, line, time);
     }
+    std::string keptReplayPath() const override { return replays_.keptReplayPath(); }
     void rankingAccepted(Game& g) override;
     void watchRecord(Game& g, const std::string& line) override { replays_.watchRecord(g, line); }
 
 private:
     GameHooks& replays_;
-    std::function<std::string()> lastReplay_;
 };
 
 }  // namespace vorla

@@ -21,6 +21,9 @@ public:
     // The ledger line has been written (or could not be); the ranking request
     // goes out right after, with the same time text.
     virtual void gameKept(Game&, const std::string& /*ledgerLine*/, const std::string& /*time*/) {}
+    // Where the replay of the game just kept was written (for uploading it
+    // after the ranking request); empty when none was.
+    virtual std::string keptReplayPath() const { return {}; }
     // The ranking took the game (a 2xx answer): its replay may follow it.
     virtual void rankingAccepted(Game&) {}
     // Z on a listed game of the record screen: its ledger line as in Score.dat.

@@ -35,6 +35,7 @@ public:
     bool gameEnding(Game& game) override;
     void gameKept(Game& game, const std::string& ledgerLine, const std::string& time) override;
     void watchRecord(Game& game, const std::string& ledgerLine) override;
+    std::string keptReplayPath() const override { return recorder_.lastWrittenPath(); }
 
 private:
     Game& game_;

@@ -14,6 +14,7 @@ ReplayViewer::ReplayViewer(Game& game, GameRandom& random, ReplayFile replay, bo
     : game_(game), replay_(std::move(replay)), playback_(game, random, replay_), endProgram_(endProgram) {}
 
 void ReplayViewer::start() {
+    recordHighlight_ = game_.records.highlight();
     // No splash or menu may take the screen over while the game plays.
     game_.form.Timer4.Enabled = false;
     playback_.startGame();
@@ -59,7 +60,10 @@ void ReplayViewer::keyUp(int key, int /*shift*/) {
     if (key != vk::Escape || !escDownAtEnd_) return;
     done_ = true;
     if (endProgram_) game_.platform.End(0);
+    // Back on the record screen, on the game that was watched.
     game_.showactivity(game_.form.recordbox);
+    game_.records.move(recordHighlight_);
+    game_.form.scorelabel.Caption = game_.records.caption();
 }
 
 void ReplayViewer::timer(int index) {

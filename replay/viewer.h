@@ -45,6 +45,7 @@ private:
     bool finished_ = false;
     bool escDownAtEnd_ = false;
     bool done_ = false;
+    int recordHighlight_ = 0;
 };
 
 }  // namespace vorla

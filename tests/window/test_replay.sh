@@ -49,6 +49,32 @@ echo "$json" | grep -q "^{\"ok\":true,\"score\":$ledger_score," || fail "verifie
 echo "$json" | grep -q '"first_mismatch_tick":null' || fail "mismatch in $json"
 echo "ok: --verify-replay reproduces the ledger's score $ledger_score: $json"
 
+# One bit of the seed changed: the game goes elsewhere, exit 1 and where.
+python3 - "$replay" "$SCRATCH/tampered.vrp" <<'PY'
+import sys
+b = bytearray(open(sys.argv[1], 'rb').read())
+pos = 5  # magic and the format version
+for _ in range(4):  # game version, player, time, ledger line: length-prefixed
+    n = shift = 0
+    while True:
+        c = b[pos]; pos += 1
+        n |= (c & 0x7F) << shift; shift += 7
+        if c < 0x80: break
+    pos += n
+pos += 2  # difficulty, heroine
+b[pos] ^= 1  # the seed's lowest bit
+open(sys.argv[2], 'wb').write(b)
+PY
+status=0
+json=$(./vorla --verify-replay "$SCRATCH/tampered.vrp" 2>/dev/null) || status=$?
+[ "$status" = 1 ] || fail "another seed: exit $status, $json"
+echo "$json" | grep -Eq '"first_mismatch_tick":[0-9]+' || fail "another seed: no mismatch tick in $json"
+echo "ok: another seed: exit 1, $(echo "$json" | grep -Eo '"first_mismatch_tick":[0-9]+')"
+
+status=0
+./vorla --no-such-option >/dev/null 2>"$SCRATCH/option.err" || status=$?
+[ "$status" = 2 ] && grep -q "unknown option" "$SCRATCH/option.err" || fail "an unknown option: exit $status"
+
 printf 'garbage' >"$SCRATCH/garbage.vrp"
 status=0
 ./vorla --verify-replay "$SCRATCH/garbage.vrp" >"$SCRATCH/garbage.out" 2>"$SCRATCH/garbage.err" || status=$?

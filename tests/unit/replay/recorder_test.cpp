@@ -57,6 +57,7 @@ TEST(ReplayRecorderTest, TheReplayIsOnDiskBeforeTheRankingRequestAndMatchesTheLe
     const std::string path = rig.replays.recorder().lastWrittenPath();
     EXPECT_EQ(path, dir.path() + "/replays/" + replayFileName(kept.time, kept.score));
     EXPECT_EQ(findReplayFor(dir.path() + "/replays", line), path);
+    EXPECT_EQ(rig.game.hooks->keptReplayPath(), path);
 }
 
 TEST(ReplayRecorderTest, AReplayThatCannotBeWrittenIsReportedAndTheGameGoesOn) {
@@ -68,6 +69,7 @@ TEST(ReplayRecorderTest, AReplayThatCannotBeWrittenIsReportedAndTheGameGoesOn) {
     EXPECT_EQ(rig.ranking->urls.size(), 1u);
     EXPECT_FALSE(readFile(dir.path() + "/Score.dat").empty());
     EXPECT_TRUE(rig.replays.recorder().lastWrittenPath().empty());
+    EXPECT_TRUE(rig.game.hooks->keptReplayPath().empty());
     EXPECT_NE(rig.errors.str().find("replay of this game was not saved"), std::string::npos) << rig.errors.str();
     EXPECT_EQ(rig.errors.str().find('\n'), rig.errors.str().size() - 1);
     EXPECT_TRUE(rig.platform.AppPath() == dir.path());

@@ -91,13 +91,21 @@ TEST_F(ViewerTest, EscEndsThePlaybackOnTheRecordedResult) {
 }
 
 TEST_F(ViewerTest, FromTheRecordScreenItGoesBackThereAndRecordingGoesOn) {
+    Bot(33).play(rig, 0, 2);
+    const ReplayFile second = rig.replays.recorder().lastReplay();
+    rig.replays.keyUp(vk::Escape, 0);
     rig.game.showactivity(rig.form.recordbox);
-    press(vk::Z);  // the one listed game
+    press(vk::Down);
+    press(vk::Z);  // the second listed game
     ASSERT_TRUE(rig.replays.watching());
     EXPECT_EQ(rig.game.activeScreen, "Panelbox");
+    EXPECT_EQ(rig.game.difficulty, 0);
+    EXPECT_TRUE(rig.game.isPelora());
     frames();
+    EXPECT_EQ(rig.form.showscore.Caption, std::to_string(second.score));
     press(vk::Escape);
     EXPECT_EQ(rig.game.activeScreen, "recordbox");
+    EXPECT_EQ(rig.game.records.highlight(), 1);
     EXPECT_FALSE(rig.replays.watching());
     // The next game played is recorded as usual.
     Bot(32).play(rig, 0, 1);
