@@ -10,14 +10,20 @@
 
 #include "app/options.h"
 #include "app/replay_upload_hooks.h"
+#include "frontend/options_screen.h"
 #include "frontend/trace.h"
 #include "gameplay/game.h"
+#include "input/key_merge.h"
+#include "input/sdl/gamepads.h"
+#include "input/sdl/virtual_pad.h"
 #include "records/net/curl_request.h"
 #include "replay/random.h"
 #include "replay/replays.h"
 #include "sound/sdl/mixer_media.h"
 #include "surface/form1.h"
+#include "surface/paths.h"
 #include "surface/sdl/sdl_platform.h"
+#include "surface/sdl/window_control.h"
 
 int main(int argc, char** argv) {
     using namespace vorla;
@@ -53,16 +59,44 @@ int main(int argc, char** argv) {
             };
         };
 
+        // The keyboard and the gamepads reach the same key handlers.
+        auto keyDown = traced([&](int key, int shift) { replays.keyDown(key, shift); });
+        auto keyUp = traced([&](int key, int shift) { replays.keyUp(key, shift); });
+        KeyMerge keys([=](bool down, int key, int shift) { down ? keyDown(key, shift) : keyUp(key, shift); });
         Handlers handlers;
-        handlers.keyDown = traced([&](int key, int shift) { replays.keyDown(key, shift); });
-        handlers.keyUp = traced([&](int key, int shift) { replays.keyUp(key, shift); });
+        handlers.keyDown = [&](int key, int shift) { keys.keyboard(true, key, shift); };
+        handlers.keyUp = [&](int key, int shift) { keys.keyboard(false, key, shift); };
         handlers.timers = {traced([&] { replays.timer(0); }), traced([&] { replays.timer(1); }),
                            traced([&] { replays.timer(2); }), traced([&] { replays.timer(3); })};
         handlers.unload = [&] { game.Form_Unload(); };
         sdl.openWindow(form, handlers);
+        // Nothing of the design shows before the splash (or a first screen).
+        sdl.holdDesignUntil([&] { return game.splashTicks > 0 || !game.activeScreen.empty(); });
+
+        // The options screen, settings.ini and the pads.
+        const std::string dir = sdl.AppPath();
+        SdlWindowControl window(sdl.window());
+        OptionsScreen options(game, window, resolvePath(dir, kSettingsFile));
+        game.optionsScreen = &options;
+        window.onText = traced([&](const std::string& text) { options.textInput(text); });
+        window.onComposing = [&](const std::string& text) { options.textEditing(text); };
+        window.onFullscreen = [&](bool on) { options.fullscreenChanged(on); };
+        PadKeys padKeys(keys);
+        Gamepads pads(padKeys, resolvePath(dir, "gamecontrollerdb.txt"));
+        pads.onChange = [&](const std::string& name) { options.setPadName(name); };
+        sdl.addEventListener([&](const SDL_Event& e) { return window.handle(e); });
+        sdl.addEventListener([&](const SDL_Event& e) { return pads.handle(e); });
+        // Window tests play with a virtual pad driven through this FIFO.
+        std::unique_ptr<VirtualPad> testPad;
+        if (const char* fifo = std::getenv("VORLA_TEST_PAD"); fifo && *fifo) {
+            testPad = std::make_unique<VirtualPad>(fifo);
+            sdl.addEventListener([&](const SDL_Event& e) { return testPad->handle(e); });
+        }
+        if (trace) trace->watch("options", [&] { return options.summary(); });
 
         try {
             game.Form_Load();
+            options.apply(loadSettings(resolvePath(dir, kSettingsFile)));
             std::string error;
             if (cmd.mode == CommandLine::Mode::Watch && !replays.watch(cmd.file, true, &error)) {
                 std::fprintf(stderr, "Vorla: %s\n", error.c_str());

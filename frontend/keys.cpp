@@ -32,7 +32,13 @@ void Game::downhandle(int Keycode, int shift) {
 }
 
 void Game::uphandle(int Keycode, int shift) {
-    if (endingGame) return;
+    if (endingGame) {
+        // The game-over screen already tells the player to press Esc while
+        // the result is still being sent: remember the release, and endGame
+        // acts on it as soon as the wait is over.
+        if (Keycode == vk::Escape && activeScreen == "gameoverbox") escapeWhileEnding = true;
+        return;
+    }
     const std::string screen = activeScreen;
     if (screen == "Panelbox")
         playKeyUp(Keycode, shift);

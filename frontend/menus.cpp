@@ -1,6 +1,7 @@
 // The menu screens' keys: main menu, difficulty and character select, the
 // manual, options, records and the game-over screen. One selection index,
 // menuIndex, is shared by the screens that have a list.
+#include "frontend/options_screen.h"
 #include "gameplay/game.h"
 
 namespace vorla {
@@ -115,7 +116,10 @@ void Game::recordKey(int Keycode) {
     }
 }
 
-void Game::menuKeyDown(const std::string& screen, int Keycode, int /*shift*/) {
+void Game::menuKeyDown(const std::string& screen, int Keycode, int shift) {
+    if (screen == "optionbox" && optionsScreen && optionsScreen->keyDown(Keycode, shift)) return;
+    // Players reach for Esc to go back: below the main menu it does what X does.
+    if (Keycode == vk::Escape && screen != "Mainbox") Keycode = vk::X;
     if (screen == "Mainbox") {
         mainMenuKey(Keycode);
     } else if (screen == "rankbox") {

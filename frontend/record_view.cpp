@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "records/ledger.h"
+#include "records/record_columns.h"
 
 namespace vorla {
 
@@ -25,10 +26,13 @@ void RecordView::move(int delta) {
 }
 
 std::string RecordView::caption() const {
+    // Each row is laid out under the headings before the marker is added, so
+    // the marker never counts as part of the difficulty.
     std::string text = kRecordHeader;
     const int end = std::min(int(records_.size()), top_ + kRows);
     for (int i = top_; i < end; ++i) {
-        text += "\r\n" + records_[size_t(i)].shown;
+        std::string row = alignRecordColumns(std::string(kRecordHeader) + "\r\n" + records_[size_t(i)].shown);
+        text += row.substr(row.find("\r\n"));
         if (i == highlight_) text += kMarker;
     }
     return text;

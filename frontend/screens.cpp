@@ -1,5 +1,6 @@
 // Screens: one panel shown at a time, the splash that opens the game and the
 // slow sideways sway of the main-menu entries.
+#include "frontend/options_screen.h"
 #include "gameplay/game.h"
 
 namespace vorla {
@@ -11,6 +12,7 @@ void Game::showactivity(PictureBox& activity) {
     else
         activity.Move(0, 0, activity.Width, activity.Height);
     if (activity.name == "recordbox") loadrecord();
+    if (activity.name == "optionbox" && optionsScreen) optionsScreen->open();
     activity.Visible = true;
     activeScreen = activity.name;
     // Whatever is shown, the menu animation restarts from the designed places.

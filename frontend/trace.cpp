@@ -25,6 +25,7 @@ void StateTrace::check() {
     } else {
         records_.clear();
     }
+    for (Watched& w : extra_) report(w.what, w.value(), w.last);
 }
 
 }  // namespace vorla

@@ -4,8 +4,10 @@
 // without reading pixels.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace vorla {
 
@@ -17,12 +19,20 @@ public:
     // Writes one "trace <what>=<value>" line for every value that changed
     // since the last call.
     void check();
+    // Reports value() under what too, whenever it changes (the options, say).
+    void watch(const char* what, std::function<std::string()> value) { extra_.push_back({what, std::move(value), {}}); }
 
 private:
+    struct Watched {
+        const char* what;
+        std::function<std::string()> value;
+        std::string last;
+    };
     void report(const char* what, const std::string& value, std::string& last);
     const Game& game_;
     std::ostream& out_;
     std::string screen_, fps_, upload_, lives_, records_;
+    std::vector<Watched> extra_;
 };
 
 }  // namespace vorla

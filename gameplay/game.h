@@ -25,6 +25,7 @@
 namespace vorla {
 
 class md5;
+class OptionsScreen;
 class WebRequest;
 
 class Game {
@@ -155,6 +156,9 @@ public:
     static constexpr int kStartupFailureStatus = 2;
     // Makes the ranking request object; main supplies the real one.
     std::function<std::unique_ptr<WebRequest>()> webRequestFactory;
+    // The options screen's entries and their keys; main supplies it. Without
+    // one the panel shows only its heading.
+    OptionsScreen* optionsScreen = nullptr;
 
     // --- records internals -----------------------------------------------------------
     std::string ledgerPath();
@@ -210,6 +214,7 @@ public:
     // The one end of a game: final labels, the game-over screen, gameover().
     void endGame();
     bool endingGame = false;  // an end is running (gameover may wait on the network)
+    bool escapeWhileEnding = false;  // Esc was released on the game-over screen during that wait
     // Key branches: the play screen here, the menu screens in frontend/menus.cpp.
     void playKeyDown(int Keycode, int shift);
     void playKeyUp(int Keycode, int shift);

@@ -17,6 +17,7 @@ void Game::endGame() {
     // end (a tick, or X on a pause) must not start inside the first.
     if (endingGame) return;
     endingGame = true;
+    escapeWhileEnding = false;
     form.showscore.Caption = std::to_string(finalScore());
     form.showsheep_final.Caption = std::to_string(sheepCount);
     // The game-over screen goes up before the wait, so keys during the wait
@@ -27,6 +28,11 @@ void Game::endGame() {
     form.Timer1.Enabled = false;
     gameover();
     endingGame = false;
+    // An Esc released during the wait counts now, through the normal key path.
+    if (escapeWhileEnding) {
+        escapeWhileEnding = false;
+        uphandle(vk::Escape, 0);
+    }
 }
 
 }  // namespace vorla

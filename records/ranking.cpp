@@ -8,9 +8,19 @@
 
 namespace vorla {
 
+namespace {
+std::string& configuredHost() {
+    static std::string host;
+    return host;
+}
+}  // namespace
+
+void useRankingHost(const std::string& host) { configuredHost() = host; }
+
 std::string rankingHost() {
     const char* host = std::getenv("VORLA_RANKING_HOST");
-    return host && *host ? host : kRankingHost;
+    if (host && *host) return host;
+    return configuredHost().empty() ? kRankingHost : configuredHost();
 }
 
 std::string percentEncode(const std::string& text) {

@@ -20,8 +20,11 @@ inline constexpr char kUploadSlow[] = "Tinsk记账中...(网络不佳)";
 inline constexpr char kUploadDone[] = "Tinsk已记账！";
 inline constexpr char kUploadFailed[] = "Tinsk记账失败！";
 
-// The host to send to: the environment's override when set, else kRankingHost.
+// The host to send to: the environment's override when set, else the one
+// given to useRankingHost (the settings file's), else kRankingHost.
 std::string rankingHost();
+// The host the settings file names; empty for the built-in one.
+void useRankingHost(const std::string& host);
 
 // Percent-encodes everything but the unreserved characters (UTF-8 bytes).
 std::string percentEncode(const std::string& text);

@@ -6,6 +6,7 @@
 #include "gameplay/game.h"
 #include "records/ledger.h"
 #include "records/md5.h"
+#include "records/record_columns.h"
 #include "surface/paths.h"
 
 namespace vorla {

@@ -1,24 +1,33 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorla needs, skipping those already present.
-#   scripts/deps.sh          what building and playing needs
-#   scripts/deps.sh --test   also what the test suite needs (Xvfb, xdotool, ...)
+#   scripts/deps.sh          what building and playing the game needs
+#   scripts/deps.sh --test   also what the tests and benchmarks need
+# apt's own output goes to build/deps.log and is shown only when it fails.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-packages=(
+# One list per purpose; a new purpose gets its own list and its own switch.
+# Building and playing the game.
+game_packages=(
   g++ make cmake pkg-config ccache
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev
-  libgtest-dev libbenchmark-dev libssl-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev libx11-dev
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
   timgm6mb-soundfont
-  libcpp-httplib-dev libsqlite3-dev libpq-dev
 )
+# The ranking server, built with the game (HTTP, SQLite, PostgreSQL client).
+server_packages=(libcpp-httplib-dev libsqlite3-dev libpq-dev)
+# Unit tests and benchmarks (OpenSSL only cross-checks our digest).
+unit_test_packages=(libgtest-dev libbenchmark-dev libssl-dev)
+# Window tests: a private X server, key presses, screenshots, a stand-in
+# ranking server, and a tiny X client that closes the window politely.
+window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
+# Ranking server tests: a PostgreSQL cluster of their own, the leaderboard page
+# in headless Chromium, and curl and sqlite3 for the shell tests.
+server_test_packages=(postgresql chromium curl sqlite3)
+
+packages=("${game_packages[@]}" "${server_packages[@]}")
 if [[ "${1:-}" == "--test" ]]; then
-  # Window tests: a private X server, key presses, screenshots, a stand-in
-  # ranking server, and a tiny X client that closes the window politely.
-  packages+=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
-  # Ranking server tests: a real PostgreSQL cluster of their own, and the
-  # leaderboard page in headless Chromium.
-  packages+=(postgresql chromium curl sqlite3)
+  packages+=("${unit_test_packages[@]}" "${window_test_packages[@]}" "${server_test_packages[@]}")
 fi
 
 missing=()
@@ -29,7 +38,12 @@ done
 
 sudo=""
 [[ $(id -u) -ne 0 ]] && sudo="sudo"
-echo "Installing: ${missing[*]}"
+mkdir -p build
+log=$PWD/build/deps.log
+echo "Installing ${#missing[@]} Debian packages (details in $log): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ! { $sudo apt-get update && $sudo apt-get install -y --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  echo "Installing the packages failed; the end of $log:" >&2
+  tail -n 40 "$log" >&2
+  exit 1
+fi

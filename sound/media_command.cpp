@@ -41,10 +41,26 @@ std::optional<MediaCommand> parsePlay(const std::string& rest) {
     return cmd;
 }
 
+// "<alias> volume to <0..1000>"
+std::optional<MediaCommand> parseVolume(const std::string& rest) {
+    const std::string keyword = " volume to ";
+    const size_t at = rest.find(keyword);
+    if (at == std::string::npos) return std::nullopt;
+    MediaCommand cmd{MediaCommand::Verb::Volume, rest.substr(0, at), {}};
+    const std::string digits = rest.substr(at + keyword.size());
+    if (!isWord(cmd.alias) || digits.empty() || digits.size() > 4) return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9') return std::nullopt;
+    cmd.volume = std::stoi(digits);
+    if (cmd.volume > 1000) return std::nullopt;
+    return cmd;
+}
+
 }  // namespace
 
 std::optional<MediaCommand> parseMediaCommand(const std::string& command) {
     if (startsWith(command, "open ")) return parseOpen(command.substr(5));
+    if (startsWith(command, "setaudio ")) return parseVolume(command.substr(9));
     if (startsWith(command, "play ")) return parsePlay(command.substr(5));
     const struct {
         const char* prefix;

@@ -1,5 +1,6 @@
 // Reading the media command strings the game sends ("open <file> alias cover",
-// "play cover repeat", "stop ploon", "close cover") into a structured request.
+// "play cover repeat", "stop ploon", "close cover", and from the options
+// "setaudio cover volume to 700") into a structured request.
 #pragma once
 
 #include <optional>
@@ -8,11 +9,12 @@
 namespace vorla {
 
 struct MediaCommand {
-    enum class Verb { Open, Play, Stop, Close };
+    enum class Verb { Open, Play, Stop, Close, Volume };
     Verb verb;
     std::string alias;
     std::string path;     // open only: the file as written in the command
     bool repeat = false;  // play only: start again from the beginning at the end
+    int volume = 0;       // setaudio only: 0 (silent) to 1000 (full)
 };
 
 // The request in command, or nothing when the command is not one we understand.

@@ -25,6 +25,7 @@ void MediaDevices::send(const std::string& command) {
     case MediaCommand::Verb::Play: play(*cmd); break;
     case MediaCommand::Verb::Stop: stop(cmd->alias); break;
     case MediaCommand::Verb::Close: close(cmd->alias); break;
+    case MediaCommand::Verb::Volume: setVolume(*cmd); break;
     }
 }
 
@@ -41,7 +42,9 @@ void MediaDevices::open(const MediaCommand& cmd) {
 void MediaDevices::play(const MediaCommand& cmd) {
     auto it = devices_.find(cmd.alias);
     if (it == devices_.end()) return;
-    // There is one music channel: the backend replaces whatever sounds.
+    // There is one music channel: the backend replaces whatever sounds, at
+    // this device's own volume.
+    if (it->second.volume != backendVolume_) backend_->volume(backendVolume_ = it->second.volume);
     backend_->play(it->second.piece, cmd.repeat);
     playing_ = cmd.alias;
 }
@@ -50,6 +53,13 @@ void MediaDevices::stop(const std::string& alias) {
     if (alias.empty() || alias != playing_) return;
     backend_->halt();
     playing_.clear();
+}
+
+void MediaDevices::setVolume(const MediaCommand& cmd) {
+    auto it = devices_.find(cmd.alias);
+    if (it == devices_.end()) return;
+    it->second.volume = cmd.volume;
+    if (cmd.alias == playing_ && cmd.volume != backendVolume_) backend_->volume(backendVolume_ = cmd.volume);
 }
 
 void MediaDevices::close(const std::string& alias) {

@@ -35,16 +35,19 @@ private:
     struct Device {
         std::string file;
         int piece;
+        int volume = 1000;
     };
 
     void open(const MediaCommand& cmd);
     void play(const MediaCommand& cmd);
     void stop(const std::string& alias);
     void close(const std::string& alias);
+    void setVolume(const MediaCommand& cmd);
 
     std::unique_ptr<MusicBackend> backend_;
     std::map<std::string, Device> devices_;
     std::string playing_;
+    int backendVolume_ = 1000;  // what the player was last told
 };
 
 }  // namespace vorla

@@ -19,6 +19,8 @@ public:
     virtual void halt() = 0;
     // Frees a loaded piece; it is not playing when this is called.
     virtual void release(int piece) = 0;
+    // Loudness of the music from now on, 0 (silent) to 1000 (full).
+    virtual void volume(int level) = 0;
 };
 
 }  // namespace vorla

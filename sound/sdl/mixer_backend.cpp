@@ -75,6 +75,11 @@ void MixerBackend::halt() {
     if (audioOpen_) Mix_HaltMusic();
 }
 
+void MixerBackend::volume(int level) {
+    // SDL_mixer keeps the music volume for every piece started later too.
+    if (audioOpen_) Mix_VolumeMusic(level * MIX_MAX_VOLUME / 1000);
+}
+
 void MixerBackend::release(int piece) {
     auto it = pieces_.find(piece);
     if (it == pieces_.end()) return;

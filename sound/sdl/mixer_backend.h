@@ -28,6 +28,7 @@ public:
     void play(int piece, bool repeat) override;
     void halt() override;
     void release(int piece) override;
+    void volume(int level) override;
 
     // Whether an audio device was opened; false means every load fails.
     bool audioOpen() const { return audioOpen_; }

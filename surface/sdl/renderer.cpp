@@ -40,16 +40,27 @@ Renderer::~Renderer() {
     if (frame_) SDL_DestroyTexture(frame_);
 }
 
-void Renderer::frame(const Form1& form) {
-    if (!frame_) {
-        draw(form);
+void Renderer::frame(const Form1& form, bool design) { frame(form, design, nullptr); }
+
+void Renderer::frame(const Form1& form, bool design, const std::function<void(SDL_Renderer*)>& overlay) {
+    int w = kLogicalWidth, h = kLogicalHeight;
+    SDL_GetRendererOutputSize(sdl_, &w, &h);
+    // At the logical size the picture goes straight to the output: no copy.
+    if (!frame_ || (w == kLogicalWidth && h == kLogicalHeight)) {
+        if (!frame_) {
+            // SDL scales each draw call here; the bars beside the picture are cleared.
+            SDL_RenderSetClipRect(sdl_, nullptr);
+            SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
+            SDL_RenderClear(sdl_);
+        }
+        draw(form, design);
+        if (overlay) overlay(sdl_);
         return;
     }
     SDL_SetRenderTarget(sdl_, frame_);
-    draw(form);
+    draw(form, design);
+    if (overlay) overlay(sdl_);
     SDL_SetRenderTarget(sdl_, nullptr);
-    int w = kLogicalWidth, h = kLogicalHeight;
-    SDL_GetRendererOutputSize(sdl_, &w, &h);
     SDL_Rect dst = letterbox(w, h);
     // Whole multiples stay crisp; other sizes are smoothed so text stays even.
     bool whole = dst.w % kLogicalWidth == 0 && dst.h % kLogicalHeight == 0;
@@ -68,14 +79,15 @@ void Renderer::fill(const SDL_Rect& r, Colour c) {
     SDL_RenderFillRect(sdl_, &r);
 }
 
-void Renderer::draw(const Form1& form) {
-    SDL_RenderSetClipRect(sdl_, nullptr);
+void Renderer::draw(const Form1& form, bool design) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
-    SDL_RenderClear(sdl_);
     const SDL_Rect client{0, 0, kLogicalWidth, kLogicalHeight};
     setClip(client);
     fill(client, syscolor::ButtonFace);
+    if (!design) {
+        SDL_RenderSetClipRect(sdl_, nullptr);
+        return;
+    }
     // Panels are opaque screens: whatever order things were created or moved
     // in, no form-level control shows through one.
     drawChildren(form, 0, 0, client, false);
@@ -114,6 +126,13 @@ void Renderer::drawLabel(const Label& l, const SDL_Rect& r, const SDL_Rect& clip
         int x = r.x;
         if (l.Alignment == 1) x = r.x + r.w - t->w;
         if (l.Alignment == 2) x = r.x + (r.w - t->w) / 2;
+        // The ink keeps off the box's outer columns: a glyph whose stroke lands
+        // there merges with a line drawn along the box (the field's border runs
+        // down the left edge of the enemy's name) and looks cut.
+        if (t->inkRight >= 0) {
+            if (l.Alignment == 0 && x + t->inkLeft <= r.x) x = r.x + 1 - t->inkLeft;
+            if (l.Alignment == 1 && x + t->inkRight >= r.x + r.w - 1) x = r.x + r.w - 2 - t->inkRight;
+        }
         SDL_Rect dst{x, r.y, t->w, t->h};
         SDL_RenderCopy(sdl_, t->texture, nullptr, &dst);
     }

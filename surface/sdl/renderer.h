@@ -1,11 +1,14 @@
 // Draws the window's control model with SDL. It only reads the model: every
 // frame shows the controls exactly as the game left them. The drawing is done
-// at the window's logical size (600 × 492 pixels, 15 twips a pixel) into a
-// frame texture, which is then scaled to the real window with the aspect
-// ratio kept and black bars beside or above it.
+// at the window's logical size (600 × 492 pixels, 15 twips a pixel): straight
+// into a window of that size, otherwise into a frame texture, which is then
+// scaled to the real window with the aspect ratio kept and black bars beside
+// or above it.
 #pragma once
 
 #include <SDL.h>
+
+#include <functional>
 
 #include "surface/form1.h"
 #include "surface/sdl/fonts.h"
@@ -33,13 +36,15 @@ public:
     ~Renderer();
 
     // Draws one frame to the whole output, scaled and letterboxed. Does not
-    // present.
-    void frame(const Form1& form);
+    // present. Without `design` only the form's background is drawn.
+    void frame(const Form1& form, bool design = true);
+    // The same, with `overlay` drawn over the model at logical size.
+    void frame(const Form1& form, bool design, const std::function<void(SDL_Renderer*)>& overlay);
 
     // Draws the model at logical size into the current target: the form's own
     // controls back to front, then the panels back to front over them, each
-    // with its contents.
-    void draw(const Form1& form);
+    // with its contents. Without `design`, the background alone.
+    void draw(const Form1& form, bool design = true);
 
     TextCache& texts() { return texts_; }
 

@@ -7,13 +7,18 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 
 #include <limits.h>
 #include <unistd.h>
 
+#include "surface/sdl/frame_signature.h"
+#include "surface/sdl/fullscreen.h"
 #include "surface/sdl/keymap.h"
+#include "surface/sdl/message_box.h"
 
 namespace vorla {
 
@@ -30,6 +35,9 @@ constexpr Micros kMaxWait = 250000;
 }  // namespace
 
 SdlPlatform::SdlPlatform() {
+    // Before SDL starts: the driver is asked in a child process of its own.
+    ProbedDriverFacts facts;
+    drawing_ = chooseDrawing(std::getenv("VORLA_RENDERER"), std::getenv("SDL_RENDER_DRIVER"), facts, &drawingReason_);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
@@ -58,14 +66,18 @@ void SdlPlatform::openWindow(Form1& form, Handlers handlers) {
     form_ = &form;
     handlers_ = std::move(handlers);
     vorla::Timer* timers[4] = {&form.Timer1, &form.Timer2, &form.Timer3, &form.Timer4};
-    for (int i = 0; i < 4; ++i) timers_.add(*timers[i], handlers_.timers[size_t(i)]);
+    // The play timer's events are counted: in play a frame waits for a tick.
+    timers_.add(*timers[0], [this] {
+        if (handlers_.timers[0]) handlers_.timers[0]();
+        pacer_.ticked();
+    });
+    for (int i = 1; i < 4; ++i) timers_.add(*timers[i], handlers_.timers[size_t(i)]);
 
     title_ = form.Caption;
     window_ = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kLogicalWidth,
                                kLogicalHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) throw std::runtime_error(std::string("cannot open the window: ") + SDL_GetError());
-    sdlRenderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!sdlRenderer_) sdlRenderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    sdlRenderer_ = createRenderer(window_, drawing_);
     if (!sdlRenderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     SDL_StopTextInput();  // keys only; no input method in the way
@@ -119,18 +131,26 @@ void SdlPlatform::redrawIfDue() {
         title_ = form_->Caption;
         SDL_SetWindowTitle(window_, title_.c_str());
     }
-    lastFrame_ = now();
     dirty_ = false;
     // Nothing to see while minimised; the restore event asks for a frame.
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
-    renderer_->frame(*form_);
+    const bool design = !designReady_ || designReady_();
+    // Any value will do for the blank picture, as long as it stays the same.
+    const std::uint64_t signature = design ? frameSignature(*form_) : 0;
+    if (!pacer_.wanted(signature, form_->Timer1.Enabled)) return;
+    lastFrame_ = now();
+    renderer_->frame(*form_, design);
     SDL_RenderPresent(sdlRenderer_);
+    pacer_.drawn(signature);
+    ++framesDrawn_;
     Micros cost = now() - lastFrame_;
     frameCost_ = (frameCost_ * 7 + cost) / 8;
     frameGap_ = std::clamp(2 * frameCost_, kMinFrameGap, kMaxFrameGap);
 }
 
 void SdlPlatform::handle(const SDL_Event& e) {
+    for (auto& listener : listeners_)
+        if (listener(e)) dirty_ = true;
     switch (e.type) {
         case SDL_QUIT:
             if (closing_) return;
@@ -138,8 +158,19 @@ void SdlPlatform::handle(const SDL_Event& e) {
             if (handlers_.unload) handlers_.unload();
             throw ProgramEnd{0};
         case SDL_WINDOWEVENT:
-            dirty_ = true;
-            return;
+            // Focus and the pointer coming and going change nothing on screen.
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_ENTER:
+                case SDL_WINDOWEVENT_LEAVE:
+                case SDL_WINDOWEVENT_TAKE_FOCUS:
+                    return;
+                default:
+                    pacer_.invalidate();
+                    dirty_ = true;
+                    return;
+            }
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const SDL_Keysym& k = e.key.keysym;
@@ -163,8 +194,8 @@ void SdlPlatform::handle(const SDL_Event& e) {
 
 void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
-    bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    fullscreen_.toggle(window_);
+    pacer_.invalidate();
     dirty_ = true;
 }
 
@@ -199,10 +230,25 @@ void SdlPlatform::DoEvents() {
 }
 
 void SdlPlatform::MsgBox(const std::string& text) {
-    SDL_Window* parent = window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) ? window_ : nullptr;
-    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Vorla", text.c_str(), parent) != 0)
-        std::fprintf(stderr, "Vorla: %s\n", text.c_str());
+    // Standard error always has it, for a player who started from a terminal
+    // and as the only way when there is no display at all.
+    std::fprintf(stderr, "Vorla: %s\n", text.c_str());
+    if (!window_ || !renderer_ || !form_ || !hasDisplay()) return;
+    const bool design = !designReady_ || designReady_();
+    if (showMessage(window_, sdlRenderer_, *renderer_, *form_, design, text) == MessageAnswer::Closed) {
+        // Closing the window (or SIGTERM) while the box was up still closes
+        // the game: the loop meets the request again as soon as it runs.
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    }
+    pacer_.invalidate();
     dirty_ = true;
+}
+
+bool SdlPlatform::hasDisplay() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
 }
 
 void SdlPlatform::End(int status) { throw ProgramEnd{status}; }

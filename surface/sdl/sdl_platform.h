@@ -10,9 +10,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "surface/form1.h"
 #include "surface/platform.h"
+#include "surface/sdl/drawing_choice.h"
+#include "surface/sdl/frame_pacer.h"
+#include "surface/sdl/fullscreen.h"
 #include "surface/sdl/renderer.h"
 #include "surface/sdl/timer_schedule.h"
 
@@ -27,7 +31,8 @@ struct Handlers {
 
 class SdlPlatform : public Platform {
 public:
-    // Starts SDL video and fonts. Throws std::runtime_error when it cannot.
+    // Chooses how to draw (see drawing_choice.h), then starts SDL video and
+    // fonts. Throws std::runtime_error when it cannot.
     SdlPlatform();
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
@@ -41,16 +46,39 @@ public:
     // (ProgramEnd{status}). Never returns normally.
     [[noreturn]] void run();
 
+    // Until `ready` says so, the window shows only the form's background, not
+    // the designed controls waiting for the first screen.
+    void holdDesignUntil(std::function<bool()> ready) { designReady_ = std::move(ready); }
+
+    // Frames presented so far.
+    long framesDrawn() const { return framesDrawn_; }
+
+    // How the window draws, and why.
+    Drawing drawing() const { return drawing_; }
+    const std::string& drawingReason() const { return drawingReason_; }
+
     double Timer() override;
     float Rnd() override;
     void Randomize() override;
     void DoEvents() override;
+    // Drawn in the game's window (see message_box.h), and on standard error.
     void MsgBox(const std::string& text) override;
     [[noreturn]] void End(int status) override;
     std::string AppPath() override;
 
+    // False for SDL's headless drivers, where nothing can be shown.
+    static bool hasDisplay();
+
     // Microseconds on the monotonic clock.
     static Micros now();
+
+    // The window, for the parts that change it (window size, fullscreen).
+    SDL_Window* window() const { return window_; }
+    // Every event goes to the listeners first (gamepads, text input); one that
+    // returns true asks for a redraw.
+    void addEventListener(std::function<bool(const SDL_Event&)> listener) {
+        listeners_.push_back(std::move(listener));
+    }
 
 private:
     // Handles everything waiting: events, due timers, a redraw when one is due.
@@ -68,12 +96,19 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Renderer* sdlRenderer_ = nullptr;
     std::unique_ptr<Renderer> renderer_;
+    Drawing drawing_ = Drawing::Software;
+    std::string drawingReason_;
+    FramePacer pacer_;
+    long framesDrawn_ = 0;
+    FullscreenToggle fullscreen_;
+    std::function<bool()> designReady_;
     bool dirty_ = true;
     Micros lastFrame_ = 0;
     Micros frameCost_ = 0;  // smoothed time to draw and present one frame
     Micros frameGap_ = 8000;
     std::string title_;
     bool closing_ = false;
+    std::vector<std::function<bool(const SDL_Event&)>> listeners_;
     std::mt19937 rng_{5489u};
 };
 

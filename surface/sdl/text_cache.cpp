@@ -1,6 +1,8 @@
 // Caption textures; see text_cache.h.
 #include "surface/sdl/text_cache.h"
 
+#include <algorithm>
+
 #include "surface/sdl/text_wrap.h"
 #include "surface/text_encoding.h"
 
@@ -57,6 +59,33 @@ void TextCache::endFrame() {
     ++frame_;
 }
 
+namespace {
+
+// The first and last columns of a rendered text that hold any ink, from its
+// alpha; -1 for the last when there is none.
+void inkColumns(SDL_Surface* s, int& left, int& right) {
+    left = s->w;
+    right = -1;
+    if (s->format->BytesPerPixel != 4 || SDL_LockSurface(s) != 0) {
+        left = 0;
+        right = s->w - 1;
+        return;
+    }
+    const Uint32 amask = s->format->Amask;
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x] & amask) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+    }
+    SDL_UnlockSurface(s);
+    if (right < 0) left = 0;
+}
+
+}  // namespace
+
 TextCache::Text TextCache::make(const std::string& caption, const Font& font, Colour colour, int wrapWidth,
                                 int alignment) {
     Text text;
@@ -102,6 +131,7 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
     text.texture = SDL_CreateTextureFromSurface(renderer_, s);
     text.w = s->w;
     text.h = s->h;
+    inkColumns(s, text.inkLeft, text.inkRight);
     SDL_FreeSurface(s);
     if (text.texture) SDL_SetTextureBlendMode(text.texture, SDL_BLENDMODE_BLEND);
     return text;

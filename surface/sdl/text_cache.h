@@ -20,6 +20,7 @@ public:
     struct Text {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
+        int inkLeft = 0, inkRight = -1;  // first and last columns with any ink
         std::uint64_t lastUsed = 0;
     };
 

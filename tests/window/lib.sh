@@ -66,13 +66,21 @@ start_xvfb() {
     fail "Xvfb on $DISPLAY does not answer"
 }
 
-# Copies the game folder into the scratch dir (the game writes beside itself)
-# with a player name set, so start-up goes through.
+# A fresh game folder in the scratch dir (the game writes beside itself): the
+# program from the game folder and the shipped data from data/, never what a
+# player left beside them (ledger, replays, settings), with a player name set
+# so start-up goes through.
+SHIPPED_DATA=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../data" && pwd)
+LEDGER_BASE=0
 prepare_game() {
     rm -rf "$SCRATCH/game"
-    cp -r "$GAME_DIR" "$SCRATCH/game"
+    mkdir -p "$SCRATCH/game"
+    [ -x "$GAME_DIR/vorla" ] || fail "no vorla program in $GAME_DIR"
+    cp "$GAME_DIR/vorla" "$SCRATCH/game/"
+    cp -r "$SHIPPED_DATA"/. "$SCRATCH/game/"
     printf 'windowtest\r\n' >"$SCRATCH/game/NAME.txt"
     rm -f "$SCRATCH/ranking.log"
+    LEDGER_BASE=$(ledger_lines_all)
 }
 
 # Starts the game from its folder with silent audio and the software renderer
@@ -138,17 +146,25 @@ close_window() {
     local helper="$SCRATCH/wm_delete"
     [ -x "$helper" ] || cc -O1 -o "$helper" "$HERE/wm_delete.c" -lX11 || fail "cannot build the close helper (libx11-dev)"
     "$helper" "$WID" || fail "could not send the close request"
+    wait_game_end "the close request"
+    CLOSE_STATUS=$GAME_STATUS
+}
+
+# Waits up to 20 s for the game to end after $1 (what was done to end it);
+# its exit status lands in GAME_STATUS.
+GAME_STATUS=
+wait_game_end() {
     local i
     for i in $(seq 1 200); do
         if ! kill -0 "$GAME_PID" 2>/dev/null; then
-            CLOSE_STATUS=0
-            wait "$GAME_PID" || CLOSE_STATUS=$?
+            GAME_STATUS=0
+            wait "$GAME_PID" || GAME_STATUS=$?
             GAME_PID=
             return 0
         fi
         sleep 0.1
     done
-    fail "the game did not end within 20 s of the close request"
+    fail "the game did not end within 20 s of $1"
 }
 
 # --- playing a session --------------------------------------------------------
@@ -217,6 +233,8 @@ quit_from_pause() {
     wait_trace "screen=gameoverbox"
 }
 
-ledger_lines() {
+ledger_lines_all() {
     if [ -f "$SCRATCH/game/Score.dat" ]; then grep -c . "$SCRATCH/game/Score.dat" || true; else echo 0; fi
 }
+# The ledger lines this test added.
+ledger_lines() { echo $(($(ledger_lines_all) - LEDGER_BASE)); }

@@ -96,7 +96,7 @@ mark_trace
 for i in 1 2 3; do press Down; done
 press z
 wait_trace "screen=recordbox"
-wait_trace "records=4"
+wait_trace "records=$((LEDGER_BASE + 4))"
 echo "ok: the record screen lists the 4 games"
 
 close_window

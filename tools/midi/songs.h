@@ -5,9 +5,9 @@
 
 namespace midi {
 
-// Title and menus: calm, in F major, 16 bars that loop back into their start.
+// Title and menus: calm, in F major, over three minutes through several keys.
 Song titleTheme();
-// Battle: driving, in D minor, two passes of a 38-bar form plus an outro.
+// Battle: driving, in D minor, over eight minutes without a section heard twice alike.
 Song battleTheme();
 
 }  // namespace midi

@@ -1,10 +1,13 @@
 // The shipped music, read back as a player reads it: well-formed Standard MIDI
-// Files of the promised length, General MIDI instruments, every note closed, and
-// all tracks ending together so that looping keeps time.
+// Files of the promised length, General MIDI instruments, every note closed,
+// all tracks ending together so that looping keeps time, and long pieces that
+// are long because they go somewhere, not because they repeat themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -17,6 +20,8 @@ struct MidiSummary {
     int format = -1, division = 0, tracks = 0;
     std::vector<long> trackEnds;  // tick of each End of Track
     long usPerQuarter = 500000;
+    int beatsPerBar = 4;
+    std::vector<std::vector<long>> notes;  // {tick, channel, key} of every note-on
     std::set<int> channelsWithNotes, channelsWithProgram;
     int noteOns = 0;
     int notesLeftSounding = 0;
@@ -67,6 +72,7 @@ MidiSummary readMidi(const std::string& path) {
                         len = len << 7 | (c & 0x7F);
                     } while (c & 0x80);
                     if (type == 0x51) m.usPerQuarter = long(be(b, at, 3));
+                    if (type == 0x58) m.beatsPerBar = std::uint8_t(b.at(at));
                     if (type == 0x2F) {
                         ended = true;
                         m.trackEnds.push_back(tick);
@@ -85,6 +91,7 @@ MidiSummary readMidi(const std::string& path) {
                 if (kind == 0x90 && vel > 0) {
                     ++sounding[ch * 128 + key];
                     ++m.noteOns;
+                    m.notes.push_back({tick, ch, key});
                     m.channelsWithNotes.insert(ch);
                 } else if (kind == 0x80 || kind == 0x90) {
                     if (--sounding[ch * 128 + key] < 0) throw std::runtime_error("note off without on");
@@ -105,7 +112,7 @@ TEST(MusicFiles, AreWellFormedLongEnoughAndLoopInTime) {
     const struct {
         const char* file;
         double minSeconds;
-    } pieces[] = {{"main.mid", 45}, {"ploon.mid", 60}};
+    } pieces[] = {{"main.mid", 180}, {"ploon.mid", 480}};
     for (const auto& p : pieces) {
         SCOPED_TRACE(p.file);
         MidiSummary m = readMidi(std::string(VORLA_SOURCE_DIR) + "/data/BGM/" + p.file);
@@ -116,6 +123,7 @@ TEST(MusicFiles, AreWellFormedLongEnoughAndLoopInTime) {
         for (long end : m.trackEnds) EXPECT_EQ(end, m.trackEnds.front()) << "tracks end together";
         const double seconds = double(m.trackEnds.front()) / m.division * m.usPerQuarter / 1e6;
         EXPECT_GE(seconds, p.minSeconds);
+        std::cout << "[ measured ] " << p.file << ": " << seconds << " s\n";
         EXPECT_GT(m.noteOns, 100);
         EXPECT_EQ(m.notesLeftSounding, 0);
         EXPECT_LE(m.lastNoteOff, m.trackEnds.front());
@@ -124,6 +132,36 @@ TEST(MusicFiles, AreWellFormedLongEnoughAndLoopInTime) {
             if (ch != 9) {
                 EXPECT_TRUE(m.channelsWithProgram.count(ch)) << "channel " << ch;
             }
+        }
+    }
+}
+
+// The battle piece plays once per game and the title piece once at start-up:
+// no eight bars of either, starting at any bar, come back note for note.
+TEST(MusicFiles, NoEightBarsAreHeardTwiceAlike) {
+    for (const char* file : {"main.mid", "ploon.mid"}) {
+        SCOPED_TRACE(file);
+        MidiSummary m = readMidi(std::string(VORLA_SOURCE_DIR) + "/data/BGM/" + file);
+        ASSERT_EQ(m.error, "");
+        ASSERT_FALSE(m.trackEnds.empty());
+        const long bar = long(m.division) * m.beatsPerBar;
+        const long bars = m.trackEnds.front() / bar;
+        std::sort(m.notes.begin(), m.notes.end());
+        // Each bar as text: its notes relative to the bar's start.
+        std::vector<std::string> barText(size_t(bars + 1));
+        for (const auto& n : m.notes) {
+            const long b = n[0] / bar;
+            barText[size_t(b)] += std::to_string(n[0] % bar) + "/" + std::to_string(n[1]) + "/" +
+                                  std::to_string(n[2]) + " ";
+        }
+        std::map<std::string, long> seen;  // eight bars of music -> where they start
+        for (long start = 0; start + 8 <= bars; ++start) {
+            std::string window;
+            for (long b = start; b < start + 8; ++b) window += barText[size_t(b)] + "|";
+            auto [it, fresh] = seen.emplace(window, start);
+            EXPECT_TRUE(fresh) << "bars " << start + 1 << " to " << start + 8 << " repeat bars " << it->second + 1
+                               << " to " << it->second + 8;
+            if (!fresh) break;
         }
     }
 }

@@ -83,6 +83,43 @@ TEST(MenuMachineTest, ScreenMachine) {
     }
 }
 
+// Esc goes back wherever X does: the same screen, selection and highlights.
+TEST(MenuMachineTest, EscGoesBackLikeX) {
+    using namespace vk;
+    const struct {
+        const char* what;
+        std::vector<int> keys;  // to the screen, with something selected on it
+        const char* back;       // where X leads from there
+    } cases[] = {
+        {"rank select, Hard chosen", {Z, Down, Down}, "Mainbox"},
+        {"character select, Pelora shown", {Z, Down, Z, Right}, "rankbox"},
+        {"manual, page 3", {Down, Z, Down, Down, Down}, "Mainbox"},
+        {"options", {Down, Down, Z}, "Mainbox"},
+        {"records", {Down, Down, Down, Z}, "Mainbox"},
+    };
+    for (const auto& c : cases) {
+        MenuWorld byX, byEsc;
+        byX.keys(c.keys);
+        byEsc.keys(c.keys);
+        byX.press(X);
+        byEsc.press(Escape);
+        EXPECT_EQ(byEsc.game.activeScreen, c.back) << c.what;
+        EXPECT_EQ(byEsc.game.activeScreen, byX.game.activeScreen) << c.what;
+        EXPECT_EQ(byEsc.game.menuIndex, byX.game.menuIndex) << c.what;
+        for (size_t i = 0; i < byX.form.rank_shapes.size(); ++i)
+            EXPECT_EQ(byEsc.form.rank_shapes[i].BorderColor, byX.form.rank_shapes[i].BorderColor) << c.what;
+        for (size_t i = 0; i < byX.form.manual_menu.size(); ++i)
+            EXPECT_EQ(byEsc.form.manual_menu[i].ForeColor, byX.form.manual_menu[i].ForeColor) << c.what;
+        EXPECT_EQ(byEsc.form.manual_body.Caption, byX.form.manual_body.Caption) << c.what;
+        EXPECT_EQ(byEsc.form.scorelabel.Caption, byX.form.scorelabel.Caption) << c.what;
+    }
+    // The main menu has nowhere to go back to.
+    MenuWorld w;
+    w.keys({Down, Escape});
+    EXPECT_EQ(w.game.activeScreen, "Mainbox");
+    EXPECT_EQ(w.game.menuIndex, 2);
+}
+
 TEST_F(MenusTest, HighlightColoursFollowTheSelection) {
     press(vk::Down);
     EXPECT_EQ(form.main_menu[0].ForeColor, 0u);

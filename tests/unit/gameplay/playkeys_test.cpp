@@ -160,9 +160,11 @@ TEST_F(PlayKeysTest, NothingReachesTheGameWhileItIsBeingEnded) {
     game.webRequest = std::move(request);
     int ticksDuringWait = 0;
     platform.onDoEvents = [&] {
-        // What a player might do while the result is being sent.
-        game.Form_KeyUp(vk::Escape, 0);
+        // What a player might do while the result is being sent (Esc is
+        // remembered for afterwards: the game-over tests cover it).
         game.Form_KeyDown(vk::Z, 0);
+        game.Form_KeyUp(vk::Z, 0);
+        game.Form_KeyDown(vk::X, 0);
         if (form.Timer1.Enabled) {
             ++ticksDuringWait;
             game.Timer1_Timer();

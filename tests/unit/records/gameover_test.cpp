@@ -199,6 +199,66 @@ TEST_F(GameOverTest, AfterAGameWithPeloraCharacterSelectOpensOnTaviInRed) {
     EXPECT_EQ(form.charactername.Caption, "Pelora");
 }
 
+// The game-over screen says to press Esc while the result is still being sent:
+// a release during the wait returns to the main menu as soon as the wait ends,
+// whichever way the game ended; a press without its release, or none, does not.
+TEST_F(GameOverTest, EscReleasedDuringTheWaitReturnsToTheMenuWhenItEnds) {
+    enum class Esc { none, released, onlyPressed };
+    const struct {
+        const char* what;
+        bool quitFromPause;
+        Esc esc;
+        const char* after;
+    } cases[] = {
+        {"lives out, Esc released", false, Esc::released, "Mainbox"},
+        {"quit from the pause, Esc released", true, Esc::released, "Mainbox"},
+        {"lives out, no Esc", false, Esc::none, "gameoverbox"},
+        {"quit from the pause, Esc still held", true, Esc::onlyPressed, "gameoverbox"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(1, 1);
+        request->pollsLeft = 4;
+        std::vector<std::string> screens;  // as each pass of the wait saw them
+        int passes = 0;
+        platform.onDoEvents = [&] {
+            screens.push_back(game.activeScreen);
+            if (++passes == 2 && c.esc != Esc::none) {
+                game.Form_KeyDown(vk::Escape, 0);
+                if (c.esc == Esc::released) game.Form_KeyUp(vk::Escape, 0);
+            }
+            platform.clock += 0.5;
+        };
+        media.commands.clear();
+        if (c.quitFromPause) {
+            game.Form_KeyDown(vk::Escape, 0);
+            game.Form_KeyUp(vk::Escape, 0);
+            ticks(1);
+            game.Form_KeyDown(vk::X, 0);
+        } else {
+            game.lives = 0;
+            ticks(1);
+        }
+        ASSERT_GE(screens.size(), 3u);
+        for (const std::string& s : screens) EXPECT_EQ(s, "gameoverbox");
+        EXPECT_EQ(game.activeScreen, c.after);
+        EXPECT_EQ(form.uploadtip.Caption, "Tinsk已记账！");
+        // The rest of the end ran as usual, before the menu came up.
+        EXPECT_EQ(media.commands, (std::vector<std::string>{"stop ploon", "play cover repeat"}));
+        EXPECT_FALSE(form.Timer1.Enabled);
+        // Nothing is left over for the next game's end.
+        if (game.activeScreen == "gameoverbox") game.Form_KeyUp(vk::Escape, 0);
+        ASSERT_EQ(game.activeScreen, "Mainbox");
+        platform.onDoEvents = [this] { platform.clock += 0.5; };
+        request->pollsLeft = 1;
+        start(0, 1);
+        game.lives = 0;
+        ticks(1);
+        EXPECT_EQ(game.activeScreen, "gameoverbox");
+        game.Form_KeyUp(vk::Escape, 0);
+    }
+}
+
 TEST_F(GameOverTest, ALedgerSpelledInLowerCaseIsTheSameLedger) {
     std::ofstream(dataDir.path() + "/score.dat", std::ios::binary) << "";
     playToTheEnd(0, 1);

@@ -27,7 +27,13 @@ TEST(RankingTest, HostComesFromTheEnvironmentWhenSet) {
     EXPECT_EQ(rankingHost(), kRankingHost);
     ::setenv("VORLA_RANKING_HOST", "127.0.0.1:9", 1);
     EXPECT_EQ(rankingHost(), "127.0.0.1:9");
+    // The settings file's host comes between the two.
+    useRankingHost("rank.example.org");
+    EXPECT_EQ(rankingHost(), "127.0.0.1:9");
     ::unsetenv("VORLA_RANKING_HOST");
+    EXPECT_EQ(rankingHost(), "rank.example.org");
+    useRankingHost("");
+    EXPECT_EQ(rankingHost(), kRankingHost);
 }
 
 // A request that finishes after a number of polls, or never.

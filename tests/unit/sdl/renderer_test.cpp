@@ -4,6 +4,8 @@
 // within their rectangle, the logical picture scaled with its aspect kept.
 #include <gtest/gtest.h>
 
+#include "records/ledger.h"
+#include "records/record_columns.h"
 #include "unit/sdl/render_fixture.h"
 
 namespace vorla::test {
@@ -52,6 +54,16 @@ TEST_F(RenderTest, HiddenControlsAndContentsOfHiddenPanelsAreNotDrawn) {
     form.Label12.Visible = true;
     draw();
     EXPECT_EQ(pixel(30, 30), rgb(kRed));
+}
+
+TEST_F(RenderTest, BeforeTheFirstScreenOnlyTheFormsBackgroundShows) {
+    Form1 designed;  // every control where the design puts it, as at launch
+    renderer->frame(designed, false);
+    SDL_RenderPresent(sdl);
+    EXPECT_EQ(count(0, 0, kLogicalWidth, kLogicalHeight, [](std::uint32_t p) { return p != kFormBack; }), 0);
+    renderer->frame(designed);  // the design itself is far from blank
+    SDL_RenderPresent(sdl);
+    EXPECT_GT(count(0, 0, kLogicalWidth, kLogicalHeight, [](std::uint32_t p) { return p != kFormBack; }), 1000);
 }
 
 TEST_F(RenderTest, MagentaPixelsAreTransparent) {
@@ -200,6 +212,58 @@ TEST_F(RenderTest, LabelBackgroundAndAlignment) {
     EXPECT_EQ(pixel(102, 118), rgb(kYellow));
     EXPECT_EQ(pixel(299, 100), rgb(kYellow));
     EXPECT_EQ(pixel(300, 100), kFormBack);
+}
+
+TEST_F(RenderTest, LabelInkKeepsOffTheEdgesOfItsBox) {
+    // The enemy's name sits on the field's left border; its first letter must
+    // not be drawn on the border's column.
+    struct Case {
+        const char* caption;
+        Font font;
+        int alignment;
+    };
+    const Font designed = Form1().showenemyname.font;
+    const Case cases[] = {
+        {"Gelvi", designed, 0},
+        {"Gelvi", designed, 1},
+        {"Hard", Font{"SimSun", 12, true, true}, 0},
+        {"Bomb:", Font{"SimSun", 10.5, true, false}, 0},
+        {"100", Font{"SimSun", 12, true, false}, 1},
+    };
+    Label& l = form.showenemyname;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.caption) + (c.alignment ? " right" : " left"));
+        l.Caption = c.caption;
+        l.font = c.font;
+        l.Alignment = c.alignment;
+        place(l, 8, 16, 49, 30);
+        draw();
+        auto ink = [](std::uint32_t p) { return p != kFormBack; };
+        EXPECT_EQ(count(8, 16, 9, 46, ink), 0);    // first column of the box
+        EXPECT_EQ(count(56, 16, 57, 46, ink), 0);  // last column
+        EXPECT_GT(count(9, 16, 56, 46, ink), 20);  // the text is there
+    }
+}
+
+TEST_F(RenderTest, RecordColumnsLineUpUnderTheirHeadingsInTheFontWeDrawWith) {
+    // Measured in the record list's own face and size: the text before each
+    // field is as wide as the text before its heading.
+    Fonts fonts;
+    TTF_Font* f = fonts.get(Form1().scorelabel.font);
+    ASSERT_NE(f, nullptr);
+    auto width = [f](const std::string& s) {
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, s.c_str(), &w, &h);
+        return w;
+    };
+    const std::string header = kRecordHeader;
+    const std::string list = alignRecordColumns(header + "\r\n982400        玩家 one     Pelora        Lunatic       ");
+    const std::string line = list.substr(list.find("\r\n") + 2);
+    for (const char* heading : {"玩家名", "机体", "难度"}) {
+        SCOPED_TRACE(heading);
+        const std::string field = heading == std::string("玩家名") ? "玩家" : heading == std::string("机体") ? "Pelora" : "Lunatic";
+        EXPECT_EQ(width(line.substr(0, line.find(field))), width(header.substr(0, header.find(heading))));
+    }
 }
 
 TEST_F(RenderTest, EveryDesignFaceDrawsChineseText) {

@@ -37,6 +37,7 @@ TEST(MediaCommandTest, ReadsTheGameCommands) {
         {"stop ploon", Verb::Stop, "ploon", "", false},
         {"close cover", Verb::Close, "cover", "", false},
         {"close ploon", Verb::Close, "ploon", "", false},
+        {"setaudio cover volume to 700", Verb::Volume, "cover", "", false},
     };
     for (const auto& c : cases) {
         const auto cmd = parseMediaCommand(c.command);
@@ -46,6 +47,8 @@ TEST(MediaCommandTest, ReadsTheGameCommands) {
         EXPECT_EQ(cmd->path, c.path) << c.command;
         EXPECT_EQ(cmd->repeat, c.repeat) << c.command;
     }
+    EXPECT_EQ(parseMediaCommand("setaudio ploon volume to 0")->volume, 0);
+    EXPECT_EQ(parseMediaCommand("setaudio ploon volume to 1000")->volume, 1000);
 }
 
 TEST(MediaCommandTest, IgnoresUnknownAndMalformedCommands) {
@@ -76,6 +79,12 @@ TEST(MediaCommandTest, IgnoresUnknownAndMalformedCommands) {
         "open /opt/vorla\\BGM\\main.mid alias two words",
         "open /opt/vorla\\BGM\\main.mid ALIAS cover",
         "opencover",
+        "setaudio cover volume to 1001",
+        "setaudio cover volume to -1",
+        "setaudio cover volume to ",
+        "setaudio cover volume to 5x",
+        "setaudio volume to 5",
+        "setaudio cover volume 5",
     };
     for (const char* command : ignored) EXPECT_FALSE(parseMediaCommand(command).has_value()) << '"' << command << '"';
 }

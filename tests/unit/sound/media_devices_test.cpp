@@ -26,6 +26,7 @@ public:
     }
     void halt() override { log_.push_back("halt"); }
     void release(int piece) override { log_.push_back("release " + std::to_string(piece)); }
+    void volume(int level) override { log_.push_back("volume " + std::to_string(level)); }
 
 private:
     std::vector<std::string>& log_;
@@ -116,6 +117,21 @@ TEST_F(MediaDevicesTest, OneMissingPieceDoesNotSilenceTheOther) {
     EXPECT_FALSE(devices->isOpen("cover"));
     EXPECT_EQ(devices->playing(), "ploon");
     EXPECT_EQ(log.back(), "play 1");
+}
+
+TEST_F(MediaDevicesTest, VolumeFollowsThePieceThatSounds) {
+    build();
+    send({kOpenCover, kOpenPloon, "setaudio cover volume to 300", "play cover"});
+    EXPECT_EQ(log, (Log{"load " + kMain, "load " + kPloon, "volume 300", "play 1"}));
+    log.clear();
+    send({"setaudio cover volume to 0",        // playing: at once
+          "setaudio ploon volume to 0",        // not playing: when it starts
+          "setaudio ploon volume to 0",
+          "play ploon", "setaudio gone volume to 500"});
+    EXPECT_EQ(log, (Log{"volume 0", "play 2"}));
+    log.clear();
+    send({"setaudio cover volume to 1000", "play cover repeat"});
+    EXPECT_EQ(log, (Log{"volume 1000", "play 1 repeat"}));
 }
 
 TEST_F(MediaDevicesTest, AClosedAliasCanBeOpenedAgain) {

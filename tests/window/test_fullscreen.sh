@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# F11 on an X display without a window manager: the window itself covers the
+# whole screen and the picture is scaled to it (black bars beside it, the
+# menu whole), and F11 again brings back the window as it was.
+# Arguments: the game folder, a scratch folder.
+set -euo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$HERE/lib.sh" "$@" fullscreen
+
+begin_session
+export VORLA_TRACE=1
+start_game
+WID=$(wait_window)
+wait_trace "screen=Mainbox"
+sleep 0.5
+geometry() { xdotool getwindowgeometry "$WID" | sed -n 's/.*Geometry: //p'; }
+before=$(geometry)
+position=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
+
+press F11
+poll 10 eval '[ "$(geometry)" = 1600x1200 ]' || fail "after F11 the window is $(geometry), not the screen's 1600x1200"
+sleep 0.5
+shot "$SCRATCH/full.png"
+# 600 × 492 scaled to 1600 × 1200 is 1463 × 1200, with bars of 68 pixels.
+[ "$(count_pixels "$SCRATCH/full.png" 60 1200 0 0 'r+g+b<0.05')" = 72000 ] || fail "no black bar left of the picture"
+[ "$(count_pixels "$SCRATCH/full.png" 60 1200 1540 0 'r+g+b<0.05')" = 72000 ] || fail "no black bar right of the picture"
+# The red "Start" entry (x 360..550, y 294..316 unscaled) where the scaled
+# picture puts it, and the picture reaching the bottom right corner.
+red=$(count_pixels "$SCRATCH/full.png" 480 60 940 710 'r>0.8&&g<0.2&&b<0.2')
+[ "$red" -gt 150 ] || fail "no red Start entry in the scaled picture ($red red pixels)"
+[ "$(count_pixels "$SCRATCH/full.png" 40 40 1480 1140 'r+g+b<0.05')" -lt 100 ] || fail "the picture does not fill the screen's height"
+echo "ok: F11 fills the screen with the scaled picture ($red red pixels of Start)"
+
+press F11
+poll 10 eval '[ "$(geometry)" = "$before" ]' || fail "F11 again left the window at $(geometry), not $before"
+now=$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')
+[ "$now" = "$position" ] || fail "F11 again left the window at $now, not $position"
+sleep 0.5
+shot "$SCRATCH/back.png"
+[ "$(count_pixels "$SCRATCH/back.png" 190 22 360 294 'r>0.8&&g<0.2&&b<0.2')" -gt 30 ] || fail "no red Start entry after F11 again"
+echo "ok: F11 again restores the $before window at $position with the picture at 1:1"
