@@ -117,6 +117,8 @@ VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
         // set here, so they hold whatever the child program does.
         dup2(in[0], 0);
         dup2(back[1], 1);
+        // Nothing else of the server's: not its listening socket, not its database.
+        close_range(3, ~0U, 0);
         const rlim_t cpu = rlim_t(limits_.cpuSeconds);
         const rlimit cpuLimit{cpu, cpu + 1}, memory{kChildMemory, kChildMemory}, noCore{0, 0};
         setrlimit(RLIMIT_CPU, &cpuLimit);
