@@ -96,6 +96,15 @@ int RankProcess::stop() {
     return -1;
 }
 
+void RankProcess::signalStop() {
+    if (pid_ > 0) kill(pid_, SIGTERM);
+}
+
+bool RankProcess::running() {
+    int status = 0;
+    return pid_ > 0 && waitpid(pid_, &status, WNOHANG) == 0;
+}
+
 std::string RankProcess::log() const { return readFile(dir_.path() + "/out.log"); }
 
 PostgresCluster& PostgresCluster::instance() {

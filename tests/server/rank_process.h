@@ -21,6 +21,9 @@ public:
     int port() const { return port_; }
     // SIGTERM, then the exit status (-1 when it had to be killed).
     int stop();
+    // SIGTERM only.
+    void signalStop();
+    bool running();
     // What the server wrote to standard output so far.
     std::string log() const;
 

@@ -3,7 +3,14 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <regex>
 
 #include "records/md5.h"
@@ -190,6 +197,39 @@ TEST_P(ServerTest, OneLogLinePerRequestAndCleanStop) {
     EXPECT_EQ(logged(" GET /healthz", " 200 "), 1) << log;
     EXPECT_EQ(logged("%0A2026", " 400 "), 1) << log;  // the forged line break stays escaped
     EXPECT_EQ(lines[4], "vorla-rank stopped");
+}
+
+TEST_P(ServerTest, SigtermFinishesTheRequestInFlight) {
+    // Half a replay sent, then SIGTERM: the server waits for the rest and answers.
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(uint16_t(port()));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    // A first request on the connection makes sure a worker is serving it.
+    const std::string health = "GET /healthz HTTP/1.1\r\nHost: t\r\n\r\n";
+    ASSERT_GT(send(fd, health.data(), health.size(), 0), 0);
+    std::string first;
+    while (first.find("\r\n\r\nok\n") == std::string::npos) {
+        char buf[512];
+        const ssize_t n = recv(fd, buf, sizeof buf, 0);
+        ASSERT_GT(n, 0) << first;
+        first.append(buf, size_t(n));
+    }
+    const std::string body(1000, 'x');
+    const std::string head = "POST /replays HTTP/1.1\r\nHost: t\r\nContent-Length: 1000\r\n\r\n";
+    ASSERT_GT(send(fd, (head + body.substr(0, 500)).data(), head.size() + 500, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the worker is reading the body
+    server_->signalStop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_TRUE(server_->running());
+    ASSERT_GT(send(fd, body.data() + 500, 500, 0), 0);
+    char reply[256] = {};
+    ASSERT_GT(recv(fd, reply, sizeof reply - 1, 0), 0);
+    close(fd);
+    EXPECT_EQ(std::string(reply).rfind("HTTP/1.1 400", 0), 0u) << reply;  // answered: not a replay
+    EXPECT_EQ(server_->stop(), 0);
 }
 
 TEST_P(ServerTest, ReplayBodiesOutOfBounds) {
