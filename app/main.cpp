@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/options.h"
+#include "app/replay_upload_hooks.h"
 #include "frontend/options_screen.h"
 #include "frontend/trace.h"
 #include "gameplay/game.h"
@@ -43,7 +44,9 @@ int main(int argc, char** argv) {
         Game game(form, platform, *media);
         game.webRequestFactory = makeCurlRequest;
         Replays replays(game, random, [&platform] { return platform.freshSeed(); }, std::cerr);
-        game.hooks = &replays;
+        // After the ranking takes a game, its replay follows in the background.
+        ReplayUploadHooks uploads(replays);
+        game.hooks = &uploads;
 
         // VORLA_TRACE=1 writes what the player sees change to standard output.
         std::unique_ptr<StateTrace> trace;

@@ -1,5 +1,6 @@
 // What a game tells the capabilities around it (replays): a game starting, a
-// game ending, its result kept, and the record screen asking to watch a game.
+// game ending, its result kept and taken by the ranking, and the record screen
+// asking to watch a game.
 // The game plays the same with or without them.
 #pragma once
 
@@ -23,6 +24,8 @@ public:
     // Where the replay of the game just kept was written (for uploading it
     // after the ranking request); empty when none was.
     virtual std::string keptReplayPath() const { return {}; }
+    // The ranking took the game (a 2xx answer): its replay may follow it.
+    virtual void rankingAccepted(Game&) {}
     // Z on a listed game of the record screen: its ledger line as in Score.dat.
     virtual void watchRecord(Game&, const std::string& /*ledgerLine*/) {}
 };

@@ -16,7 +16,7 @@ void Game::gameover() {
         if (!keepRecord(line))
             platform.MsgBox("无法写入本地账本 " + ledgerPath() + "，本局成绩没有记入劫羊账本。请检查游戏目录是否可写。");
         if (hooks) hooks->gameKept(*this, line, time);
-        submitRanking(time);
+        if (submitRanking(time) && hooks) hooks->rankingAccepted(*this);
     } else {
         form.uploadtip.Caption.clear();
     }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorla needs, skipping those already present.
 #   scripts/deps.sh          what building and playing the game needs
-#   scripts/deps.sh --test   also what the tests and benchmarks need
+#   scripts/deps.sh --server also what the ranking server needs
+#   scripts/deps.sh --test   everything: the server, the tests and benchmarks
 # apt's own output goes to build/deps.log and is shown only when it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,6 +15,8 @@ game_packages=(
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
   timgm6mb-soundfont
 )
+# The ranking server (HTTP, SQLite, PostgreSQL client).
+server_packages=(libcpp-httplib-dev libsqlite3-dev libpq-dev)
 # Unit tests and benchmarks (OpenSSL only cross-checks our digest).
 unit_test_packages=(libgtest-dev libbenchmark-dev libssl-dev)
 # Window tests: a private X server, key presses, screenshots, a stand-in
@@ -22,11 +25,16 @@ window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
 # The sanitizer build and the fuzz targets: clang with its sanitizer and
 # libFuzzer runtimes.
 hardening_packages=(clang libclang-rt-14-dev)
+# Ranking server tests: a PostgreSQL cluster of their own, the leaderboard page
+# in headless Chromium, and curl and sqlite3 for the shell tests.
+server_test_packages=(postgresql chromium curl sqlite3)
 
 packages=("${game_packages[@]}")
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=("${unit_test_packages[@]}" "${window_test_packages[@]}" "${hardening_packages[@]}")
-fi
+case "${1:-}" in
+  --server) packages+=("${server_packages[@]}") ;;
+  --test) packages+=("${server_packages[@]}" "${unit_test_packages[@]}" "${window_test_packages[@]}"
+                     "${hardening_packages[@]}" "${server_test_packages[@]}") ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

@@ -6,7 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "gameplay/game_hooks.h"
 #include "records/ledger.h"
+#include "records/ranking.h"
 #include "unit/gameplay/fixture.h"
 
 namespace vorla::test {
@@ -292,6 +294,40 @@ struct LedgerIsNoFileTest : GameOverTest {
 
 TEST_F(LedgerIsNoFileTest, APipe) { check(true); }
 TEST_F(LedgerIsNoFileTest, AFolder) { check(false); }
+
+}  // namespace
+}  // namespace vorla::test
+
+namespace vorla::test {
+namespace {
+
+// Counts what the game tells its hooks at the end.
+struct CountingHooks : GameHooks {
+    int kept = 0, accepted = 0;
+    void gameKept(Game&, const std::string&, const std::string&) override { ++kept; }
+    void rankingAccepted(Game&) override { ++accepted; }
+};
+
+TEST_F(GameOverTest, TheReplayFollowsOnlyARankingThatTookTheGame) {
+    const struct {
+        const char* what;
+        bool ok;
+        int polls;
+        int accepted;
+    } cases[] = {{"2xx answer", true, 0, 1}, {"error answer", false, 0, 0}, {"no answer, given up", true, -1, 0}};
+    for (const auto& c : cases) {
+        CountingHooks hooks;
+        game.hooks = &hooks;
+        request->ok = c.ok;
+        request->pollsLeft = c.polls;
+        playToTheEnd(0, 1);
+        EXPECT_EQ(hooks.kept, 1) << c.what;
+        EXPECT_EQ(hooks.accepted, c.accepted) << c.what;
+        // The upload changes nothing the player reads.
+        EXPECT_EQ(form.uploadtip.Caption, c.accepted ? kUploadDone : kUploadFailed) << c.what;
+        game.hooks = nullptr;
+    }
+}
 
 }  // namespace
 }  // namespace vorla::test

@@ -1,0 +1,241 @@
+// Load tool for vorla-rank, on loopback only: fills a database with a million
+// submissions, starts the real server on it, then reports accepted
+// submissions per second and the p50/p99 latency of the page and the JSON API.
+// Every phase is bounded by a count and a time limit.
+//   vorla_rank_load --rank PATH --database URL [--rows N] [--submissions N]
+//                   [--requests N] [--clients N] [--latency-clients N] [--seconds S]
+//                   [--replay FILE.vrp] [--replays N]
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "records/ledger.h"
+#include "records/md5.h"
+#include "server/database.h"
+#include "server/migrations.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace vorla::rank;
+
+struct Options {
+    std::string rank, database;
+    long long rows = 1000000;
+    int submissions = 20000, requests = 2000, clients = 4;
+    std::string replay;  // a .vrp to verify through the server, --replays times
+    int replays = 5;
+    int latencyClients = 2;  // pages and API: a few readers at once, as a page is read
+    double seconds = 30;
+};
+
+long long count(Database& db) { return std::stoll(db.query("SELECT COUNT(*) FROM submissions").at(0)[0].value()); }
+
+// One statement that both engines run: a recursive counter feeding an INSERT.
+void seed(Database& db, long long rows) {
+    const long long have = count(db);
+    if (have >= rows) return;
+    const auto start = Clock::now();
+    const long long batch = 100000;
+    for (long long from = have; from < rows; from += batch) {
+        const long long n = std::min(batch, rows - from);
+        db.query(
+            "WITH RECURSIVE n(i) AS (SELECT CAST($1 AS BIGINT) UNION ALL SELECT i + 1 FROM n WHERE i < CAST($2 AS BIGINT)) "
+            "INSERT INTO submissions (name, score, sheep, difficulty, heroine, client_time, received_at, address, verified) "
+            "SELECT 'player' || CAST(i % 50000 AS TEXT), (i * 7919) % 100000000, i % 300, "
+            "CASE i % 4 WHEN 0 THEN 'Easy' WHEN 1 THEN 'Normal' WHEN 2 THEN 'Hard' ELSE 'Lunatic' END, "
+            "CASE i % 3 WHEN 0 THEN 'Pelora' ELSE 'Tavi' END, '2026-01-01 00:00:00', 1700000000 + i, '10.0.0.1', "
+            "CASE WHEN i % 10 = 0 THEN 1 ELSE 0 END FROM n",
+            {Param(from + 1), Param(from + n)});
+    }
+    db.query("ANALYZE");
+    std::printf("seeded %lld submissions in %.1f s\n", rows - have,
+                std::chrono::duration<double>(Clock::now() - start).count());
+}
+
+struct Server {
+    pid_t pid = -1;
+    int port = 0;
+};
+
+Server startServer(const Options& o) {
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<std::string> args = {o.rank, "--listen", "127.0.0.1:0", "--database", o.database, "--rate-limit", "0"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    Server s;
+    if (posix_spawn(&s.pid, o.rank.c_str(), &actions, nullptr, argv.data(), environ) != 0)
+        throw std::runtime_error("cannot start " + o.rank);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    // Read the first line (the port), then drain the request log on a thread
+    // so the server never blocks on a full pipe.
+    std::string first;
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') first += c;
+    std::smatch m;
+    if (!std::regex_search(first, m, std::regex(R"(127\.0\.0\.1:(\d+))"))) throw std::runtime_error("server: " + first);
+    s.port = std::stoi(m[1]);
+    std::thread([fd = out[0]] {
+        char buf[65536];
+        while (read(fd, buf, sizeof buf) > 0) {
+        }
+        close(fd);
+    }).detach();
+    return s;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+// Runs `total` requests from `clients` threads (at most `seconds`); latencies in ms.
+template <class MakeTarget>
+std::vector<double> hammer(int port, int clients, int total, double seconds, MakeTarget target, int* ok) {
+    std::atomic<int> next{0}, good{0};
+    std::mutex mutex;
+    std::vector<double> all;
+    const auto until = Clock::now() + std::chrono::duration<double>(seconds);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < clients; ++t)
+        threads.emplace_back([&] {
+            httplib::Client client("127.0.0.1", port);
+            client.set_keep_alive(true);
+            std::vector<double> mine;
+            for (int i; (i = next++) < total && Clock::now() < until;) {
+                const auto start = Clock::now();
+                auto r = client.Get(target(i));
+                mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+                if (r && r->status == 200) ++good;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            all.insert(all.end(), mine.begin(), mine.end());
+        });
+    for (auto& t : threads) t.join();
+    *ok = good;
+    return all;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string k = argv[i], v = argv[i + 1];
+        if (k == "--rank") o.rank = v;
+        else if (k == "--database") o.database = v;
+        else if (k == "--rows") o.rows = std::stoll(v);
+        else if (k == "--submissions") o.submissions = std::stoi(v);
+        else if (k == "--requests") o.requests = std::stoi(v);
+        else if (k == "--clients") o.clients = std::max(1, std::stoi(v));
+        else if (k == "--latency-clients") o.latencyClients = std::max(1, std::stoi(v));
+        else if (k == "--seconds") o.seconds = std::stod(v);
+        else if (k == "--replay") o.replay = v;
+        else if (k == "--replays") o.replays = std::max(1, std::stoi(v));
+        else {
+            std::fprintf(stderr, "unknown option %s\n", k.c_str());
+            return 2;
+        }
+    }
+    if (o.rank.empty() || o.database.empty()) {
+        std::fprintf(stderr, "usage: vorla_rank_load --rank PATH --database URL [--rows N] [--submissions N] "
+                             "[--requests N] [--clients N] [--seconds S]\n");
+        return 2;
+    }
+    try {
+        {
+            auto db = openDatabase(o.database, 1);
+            migrate(*db);
+            seed(*db, o.rows);
+        }
+        const Server server = startServer(o);
+
+        // Distinct valid submissions, signed as the game signs them.
+        std::vector<std::string> targets;
+        vorla::md5 engine;
+        const char* difficulties[] = {"Easy", "Normal", "Hard", "Lunatic"};
+        const long long run = static_cast<long long>(std::time(nullptr)) % 1000000;
+        for (int i = 0; i < o.submissions; ++i) {
+            const std::string score = std::to_string(run * 100000 + i);
+            targets.push_back("/index.php?game=vorla&mode=get&name=load" + std::to_string(i % 1000) + "&score=" + score +
+                              "&time=2026-12-12%2010%3A00%3A00&salt=" +
+                              engine.Md5_String_Calc(score + vorla::kSigningKey) + "&difficulty=" +
+                              difficulties[i % 4] + "&character=" + (i % 2 ? "Tavi" : "Pelora") + "&sheep=" +
+                              std::to_string(i % 50));
+        }
+        int accepted = 0, pages = 0, apis = 0;
+        const auto start = Clock::now();
+        hammer(server.port, o.clients, o.submissions, o.seconds, [&](int i) { return targets[size_t(i)]; }, &accepted);
+        const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+
+        const auto page = hammer(server.port, o.latencyClients, o.requests, o.seconds,
+                                 [&](int i) { return std::string("/?difficulty=") + difficulties[i % 4]; }, &pages);
+        const auto api = hammer(server.port, o.latencyClients, o.requests, o.seconds,
+                                [&](int i) {
+                                    return std::string("/api/scores?difficulty=") + difficulties[i % 4] +
+                                           "&character=" + (i % 2 ? "Tavi" : "Pelora") + "&limit=100";
+                                },
+                                &apis);
+        // Each POST runs the whole verification; the answer is 409 after the
+        // first (no game waiting for it), which still means a full run.
+        std::vector<double> verify;
+        std::string verifyStatus;
+        if (!o.replay.empty()) {
+            std::ifstream in(o.replay, std::ios::binary);
+            const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            httplib::Client client("127.0.0.1", server.port);
+            client.set_read_timeout(120);
+            for (int i = 0; i < o.replays; ++i) {
+                const auto t0 = Clock::now();
+                auto r = client.Post("/replays", bytes, "application/octet-stream");
+                verify.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                verifyStatus += (verifyStatus.empty() ? "" : ",") + std::to_string(r ? r->status : 0);
+            }
+        }
+        kill(server.pid, SIGTERM);
+        int status = 0;
+        waitpid(server.pid, &status, 0);
+
+        std::printf("database        %s\n", o.database.rfind("sqlite:", 0) == 0 ? "SQLite" : "PostgreSQL");
+        std::printf("rows            %lld\n", o.rows);
+        std::printf("submissions/s   %.0f  (%d accepted in %.2f s, %d clients)\n", accepted / elapsed, accepted,
+                    elapsed, o.clients);
+        std::printf("page  p50/p99   %.2f / %.2f ms  (%d of %zu answered 200, %d clients)\n", percentile(page, 0.5),
+                    percentile(page, 0.99), pages, page.size(), o.latencyClients);
+        std::printf("api   p50/p99   %.2f / %.2f ms  (%d of %zu answered 200, %d clients)\n", percentile(api, 0.5),
+                    percentile(api, 0.99), apis, api.size(), o.latencyClients);
+        if (!verify.empty())
+            std::printf("replay p50/max  %.0f / %.0f ms  (%s, answers %s)\n", percentile(verify, 0.5),
+                        *std::max_element(verify.begin(), verify.end()), o.replay.c_str(), verifyStatus.c_str());
+        std::printf("server exit     %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+        return accepted > 0 && pages > 0 && apis > 0 ? 0 : 1;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vorla_rank_load: %s\n", e.what());
+        return 1;
+    }
+}

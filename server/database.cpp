@@ -1,0 +1,40 @@
+// The connection pool and choosing the engine from the database URL.
+#include "server/database.h"
+
+namespace vorla::rank {
+
+Database::Database(Dialect dialect, std::vector<std::unique_ptr<Connection>> connections)
+    : dialect_(dialect), all_(std::move(connections)) {
+    for (auto& c : all_) free_.push_back(c.get());
+}
+
+Database::Lease::~Lease() {
+    if (!c_) return;
+    {
+        std::lock_guard<std::mutex> lock(db_->mutex_);
+        db_->free_.push_back(c_);
+    }
+    db_->available_.notify_one();
+}
+
+Database::Lease Database::acquire() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    available_.wait(lock, [this] { return !free_.empty(); });
+    Connection* c = free_.back();
+    free_.pop_back();
+    return Lease(*this, c);
+}
+
+std::unique_ptr<Database> openDatabase(const std::string& url, int connections) {
+    if (connections < 1) connections = 1;
+    if (url.rfind("sqlite:", 0) == 0) {
+        const std::string path = url.substr(7);
+        if (path.empty()) throw DatabaseError("sqlite: needs a file path, e.g. sqlite:rank.db");
+        return std::make_unique<Database>(Dialect::Sqlite, openSqlite(path, connections));
+    }
+    if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
+        return std::make_unique<Database>(Dialect::Postgres, openPostgres(url, connections));
+    throw DatabaseError("unknown database URL '" + url + "' (use sqlite:PATH or postgresql://...)");
+}
+
+}  // namespace vorla::rank

@@ -1,0 +1,98 @@
+// The server's storage engines behind one small interface: statements with
+// $1, $2, ... parameters and rows of text, on SQLite or PostgreSQL. Every
+// query the server runs is written once and runs unchanged on both.
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vorla::rank {
+
+struct DatabaseError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+enum class Dialect { Sqlite, Postgres };
+
+// A parameter: text (numbers as their decimal text), bytes, or NULL.
+struct Param {
+    std::string data;
+    bool blob = false;
+    bool null = false;
+    Param(std::string text) : data(std::move(text)) {}
+    Param(const char* text) : data(text) {}
+    Param(long long n) : data(std::to_string(n)) {}
+    static Param bytes(std::string b) {
+        Param p(std::move(b));
+        p.blob = true;
+        return p;
+    }
+    static Param nothing() {
+        Param p("");
+        p.null = true;
+        return p;
+    }
+};
+
+// One row: every column as text (blobs as their bytes), NULL as no value.
+using Row = std::vector<std::optional<std::string>>;
+using Rows = std::vector<Row>;
+
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual Rows query(const std::string& sql, const std::vector<Param>& params = {}) = 0;
+    // Several statements without parameters (schema changes).
+    virtual void script(const std::string& sql) = 0;
+    // Runs the statements between begin() and commit() as one transaction.
+    virtual void begin() = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+};
+
+class Database {
+public:
+    Database(Dialect dialect, std::vector<std::unique_ptr<Connection>> connections);
+    Dialect dialect() const { return dialect_; }
+
+    // A connection of the pool for as long as the lease lives.
+    class Lease {
+    public:
+        Lease(Database& db, Connection* c) : db_(&db), c_(c) {}
+        Lease(Lease&& o) noexcept : db_(o.db_), c_(o.c_) { o.c_ = nullptr; }
+        ~Lease();
+        Connection* operator->() { return c_; }
+        Connection& operator*() { return *c_; }
+
+    private:
+        Database* db_;
+        Connection* c_;
+    };
+    Lease acquire();
+
+    Rows query(const std::string& sql, const std::vector<Param>& params = {}) {
+        return acquire()->query(sql, params);
+    }
+
+private:
+    friend class Lease;
+    Dialect dialect_;
+    std::vector<std::unique_ptr<Connection>> all_;
+    std::vector<Connection*> free_;
+    std::mutex mutex_;
+    std::condition_variable available_;
+};
+
+// "sqlite:PATH" or "postgresql://..." (also "postgres://..."); a pool of
+// `connections` connections. Throws DatabaseError when it cannot connect.
+std::unique_ptr<Database> openDatabase(const std::string& url, int connections);
+
+std::vector<std::unique_ptr<Connection>> openSqlite(const std::string& path, int connections);
+std::vector<std::unique_ptr<Connection>> openPostgres(const std::string& url, int connections);
+
+}  // namespace vorla::rank

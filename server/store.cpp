@@ -1,0 +1,134 @@
+// The ranking's queries. Parameters are numbered in order of first use, the
+// one spelling SQLite and PostgreSQL both take.
+#include "server/store.h"
+
+namespace vorla::rank {
+
+namespace {
+
+long long number(const std::optional<std::string>& v) { return v ? std::stoll(*v) : 0; }
+
+const char kColumns[] =
+    "id, name, score, sheep, difficulty, heroine, client_time, received_at, verified, replay_id";
+
+std::vector<Entry> entries(const Rows& rows) {
+    std::vector<Entry> out;
+    out.reserve(rows.size());
+    for (const Row& r : rows) {
+        Entry e;
+        e.id = number(r[0]);
+        e.name = r[1].value_or("");
+        e.score = number(r[2]);
+        e.sheep = number(r[3]);
+        e.difficulty = r[4].value_or("");
+        e.character = r[5].value_or("");
+        e.clientTime = r[6].value_or("");
+        e.receivedAt = number(r[7]);
+        e.verified = number(r[8]) != 0;
+        e.replayId = number(r[9]);
+        out.push_back(std::move(e));
+    }
+    return out;
+}
+
+}  // namespace
+
+bool RankStore::allowRequest(const std::string& address, long long now, long long limit) {
+    if (limit <= 0) return true;
+    const long long minute = now / 60;
+    const Rows r = db_.query(
+        "INSERT INTO rate_counts (address, minute, hits) VALUES ($1, $2, 1) "
+        "ON CONFLICT (address, minute) DO UPDATE SET hits = rate_counts.hits + 1 RETURNING hits",
+        {Param(address), Param(minute)});
+    const long long hits = r.empty() ? 0 : number(r[0][0]);
+    // The first request of an address in a new minute sweeps out old counts.
+    if (hits == 1) db_.query("DELETE FROM rate_counts WHERE minute < $1", {Param(minute - 1)});
+    return hits <= limit;
+}
+
+Added RankStore::add(const Submission& s, const std::string& address, long long now) {
+    const Rows r = db_.query(
+        "INSERT INTO submissions (name, score, sheep, difficulty, heroine, client_time, received_at, address) "
+        "SELECT CAST($1 AS TEXT), CAST($2 AS BIGINT), CAST($3 AS BIGINT), CAST($4 AS TEXT), CAST($5 AS TEXT), "
+        "CAST($6 AS TEXT), CAST($7 AS BIGINT), CAST($8 AS TEXT) "
+        "WHERE NOT EXISTS (SELECT 1 FROM submissions WHERE name = $1 AND score = CAST($2 AS BIGINT) "
+        "AND sheep = CAST($3 AS BIGINT) AND difficulty = $4 AND heroine = $5 AND client_time = $6 "
+        "AND received_at > CAST($9 AS BIGINT)) RETURNING id",
+        {Param(s.name), Param(s.score), Param(s.sheep), Param(s.difficulty), Param(s.character), Param(s.time),
+         Param(now), Param(address), Param(now - kDuplicateWindowSeconds)});
+    Added a;
+    if (r.empty())
+        a.duplicate = true;
+    else
+        a.id = number(r[0][0]);
+    return a;
+}
+
+std::vector<Entry> RankStore::leaderboard(const std::string& difficulty, const std::string& character, int limit,
+                                          int offset) {
+    const std::string select = std::string("SELECT ") + kColumns + " FROM submissions ";
+    if (character.empty())
+        return entries(db_.query(select + "WHERE difficulty = $1 ORDER BY score DESC, id LIMIT $2 OFFSET $3",
+                                 {Param(difficulty), Param(limit), Param(offset)}));
+    return entries(db_.query(select + "WHERE difficulty = $1 AND heroine = $2 ORDER BY score DESC, id LIMIT $3 OFFSET $4",
+                             {Param(difficulty), Param(character), Param(limit), Param(offset)}));
+}
+
+std::vector<Entry> RankStore::playerGames(const std::string& name, int limit) {
+    return entries(db_.query(std::string("SELECT ") + kColumns +
+                                 " FROM submissions WHERE name = $1 ORDER BY received_at DESC, id DESC LIMIT $2",
+                             {Param(name), Param(limit)}));
+}
+
+std::optional<Entry> RankStore::find(long long id) {
+    auto found = entries(db_.query(std::string("SELECT ") + kColumns + " FROM submissions WHERE id = $1", {Param(id)}));
+    if (found.empty()) return std::nullopt;
+    return found.front();
+}
+
+std::optional<long long> RankStore::matchUnverified(const Submission& s) {
+    const Rows r = db_.query(
+        "SELECT id FROM submissions WHERE name = $1 AND score = CAST($2 AS BIGINT) AND sheep = CAST($3 AS BIGINT) "
+        "AND difficulty = $4 AND heroine = $5 AND client_time = $6 AND verified = 0 ORDER BY id DESC LIMIT 1",
+        {Param(s.name), Param(s.score), Param(s.sheep), Param(s.difficulty), Param(s.character), Param(s.time)});
+    if (r.empty()) return std::nullopt;
+    return number(r[0][0]);
+}
+
+long long RankStore::attachReplay(long long submissionId, const std::string& bytes, long long ticks,
+                                  const std::string& result, long long now) {
+    auto c = db_.acquire();
+    c->begin();
+    try {
+        const Rows r = c->query(
+            "INSERT INTO replays (submission_id, bytes, ticks, result, received_at) VALUES ($1, $2, $3, $4, $5) "
+            "RETURNING id",
+            {Param(submissionId), Param::bytes(bytes), Param(ticks), Param(result), Param(now)});
+        const long long id = number(r.at(0)[0]);
+        c->query("UPDATE submissions SET verified = 1, replay_id = $1 WHERE id = $2", {Param(id), Param(submissionId)});
+        c->commit();
+        return id;
+    } catch (...) {
+        try {
+            c->rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+std::optional<std::string> RankStore::replayBytes(long long replayId) {
+    const Rows r = db_.query("SELECT bytes FROM replays WHERE id = $1", {Param(replayId)});
+    if (r.empty() || !r[0][0]) return std::nullopt;
+    return *r[0][0];
+}
+
+bool RankStore::healthy() {
+    try {
+        return !db_.query("SELECT 1").empty();
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+}  // namespace vorla::rank

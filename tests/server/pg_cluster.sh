@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# A throw-away PostgreSQL cluster for the ranking server's tests and load tool.
+#   pg_cluster.sh start DIR   creates and starts a cluster in DIR (listening on
+#                             a unix socket in DIR only, no TCP), prints its URL
+#   pg_cluster.sh stop DIR    stops it (DIR is left for the caller to remove)
+# Exit status 3: PostgreSQL is not installed here.
+set -euo pipefail
+cmd=$1
+dir=$(cd "$2" && pwd)
+
+bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1 || true)
+if [[ -z "$bin" || ! -x "$bin/initdb" ]]; then
+    echo "PostgreSQL is not installed (Debian package postgresql; scripts/deps.sh --test installs it)" >&2
+    exit 3
+fi
+
+# The server refuses to run as root: run it as the postgres user then.
+as_owner() {
+    if [[ $(id -u) -eq 0 ]]; then
+        runuser -u postgres -- "$@"
+    else
+        "$@"
+    fi
+}
+
+case "$cmd" in
+start)
+    if [[ $(id -u) -eq 0 ]]; then chown postgres "$dir"; fi
+    chmod 700 "$dir"
+    as_owner "$bin/initdb" -D "$dir/data" -U vorla -A trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1 ||
+        { cat "$dir/initdb.log" >&2; exit 1; }
+    # Unix socket only, in the cluster's own folder: nothing else can reach it
+    # and no port can clash with another test's cluster.
+    as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c port=5432 -c fsync=off -c max_connections=100" \
+        start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
+    as_owner "$bin/createdb" -h "$dir" -U vorla rank
+    # Reachable for the tests' own user too when they run as root.
+    chmod 755 "$dir"
+    echo "postgresql://vorla@/rank?host=$dir"
+    ;;
+stop)
+    as_owner "$bin/pg_ctl" -D "$dir/data" -m fast -w -t 60 stop >/dev/null || true
+    ;;
+*)
+    echo "usage: pg_cluster.sh start|stop DIR" >&2
+    exit 2
+    ;;
+esac

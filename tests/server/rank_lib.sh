@@ -1,0 +1,20 @@
+# Shared by the shell tests that need the real ranking server. Sourced; uses
+# the caller's fail function and SERVER_PID variable.
+#   start_rank_server VORLA_RANK DIR   starts it on a free port of 127.0.0.1
+#                                      with SQLite in DIR; sets SERVER_PID and
+#                                      BASE (http://127.0.0.1:PORT)
+start_rank_server() {
+    local rank=$1 dir=$2 port
+    mkdir -p "$dir"
+    (cd "$dir" && exec "$rank" --listen 127.0.0.1:0 --database sqlite:rank.db >server.log 2>server.err) &
+    SERVER_PID=$!
+    for _ in $(seq 1 200); do
+        grep -q "listening on" "$dir/server.log" 2>/dev/null && break
+        sleep 0.05
+    done
+    port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$dir/server.log" | grep -o '[0-9]*$') ||
+        fail "vorla-rank did not start: $(cat "$dir/server.err")"
+    BASE="http://127.0.0.1:$port"
+    # Never through a proxy the environment may name: the requests stay on loopback.
+    export no_proxy=127.0.0.1,localhost NO_PROXY=127.0.0.1,localhost
+}

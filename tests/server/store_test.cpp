@@ -1,0 +1,122 @@
+// The ranking's queries on both engines: the same statements must give the
+// same answers on SQLite and on PostgreSQL.
+#include <gtest/gtest.h>
+
+#include "server/database.h"
+#include "server/migrations.h"
+#include "server/rank_process.h"
+#include "server/store.h"
+
+namespace vorla::rank {
+namespace {
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        const std::string url = test::freshDatabaseUrl(GetParam(), dir_);
+        if (url.empty()) GTEST_SKIP() << "PostgreSQL is not installed: " << test::PostgresCluster::instance().skipReason();
+        db_ = openDatabase(url, 2);
+        ASSERT_EQ(migrate(*db_), int(migrations().size()));
+        store_ = std::make_unique<RankStore>(*db_);
+    }
+
+    static Submission game(const std::string& name, long long score, const std::string& difficulty = "Normal",
+                           const std::string& character = "Tavi") {
+        Submission s;
+        s.name = name;
+        s.score = score;
+        s.scoreText = std::to_string(score);
+        s.time = "2026-12-12 10:00:00";
+        s.difficulty = difficulty;
+        s.character = character;
+        s.sheep = 3;
+        return s;
+    }
+
+    test::TempDir dir_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<RankStore> store_;
+};
+
+TEST_P(StoreTest, MigrationsRunOnce) {
+    EXPECT_EQ(migrate(*db_), 0);
+    EXPECT_EQ(db_->query("SELECT version FROM schema_migrations ORDER BY version").size(), migrations().size());
+}
+
+TEST_P(StoreTest, SameGameWithinTenMinutesIsStoredOnce) {
+    const long long t = 1'800'000'000;
+    EXPECT_FALSE(store_->add(game("ann", 10), "a", t).duplicate);
+    EXPECT_TRUE(store_->add(game("ann", 10), "a", t + 599).duplicate);
+    EXPECT_FALSE(store_->add(game("ann", 11), "a", t + 1).duplicate);  // another game
+    Submission other = game("ann", 10);
+    other.time = "2026-12-12 10:05:00";
+    EXPECT_FALSE(store_->add(other, "a", t + 2).duplicate);
+    EXPECT_FALSE(store_->add(game("ann", 10), "a", t + 601).duplicate);  // ten minutes on: a new game
+    EXPECT_EQ(store_->playerGames("ann", 100).size(), 4u);
+}
+
+TEST_P(StoreTest, LeaderboardOrderFilterAndPaging) {
+    const long long t = 1'800'000'000;
+    store_->add(game("low", 5), "a", t);
+    store_->add(game("high", 900), "a", t);
+    store_->add(game("tie-first", 50), "a", t);
+    store_->add(game("tie-second", 50), "a", t + 1);
+    store_->add(game("pelora", 70, "Normal", "Pelora"), "a", t);
+    store_->add(game("hard", 1000, "Hard"), "a", t);
+    auto names = [](const std::vector<Entry>& list) {
+        std::vector<std::string> out;
+        for (const auto& e : list) out.push_back(e.name);
+        return out;
+    };
+    EXPECT_EQ(names(store_->leaderboard("Normal", "", 100, 0)),
+              (std::vector<std::string>{"high", "pelora", "tie-first", "tie-second", "low"}));
+    EXPECT_EQ(names(store_->leaderboard("Normal", "Tavi", 100, 0)),
+              (std::vector<std::string>{"high", "tie-first", "tie-second", "low"}));
+    EXPECT_EQ(names(store_->leaderboard("Normal", "", 2, 1)), (std::vector<std::string>{"pelora", "tie-first"}));
+    EXPECT_EQ(names(store_->leaderboard("Lunatic", "", 100, 0)), std::vector<std::string>{});
+    const Entry top = store_->leaderboard("Hard", "", 1, 0).at(0);
+    EXPECT_EQ(top.score, 1000);
+    EXPECT_EQ(top.sheep, 3);
+    EXPECT_EQ(top.clientTime, "2026-12-12 10:00:00");
+    EXPECT_EQ(top.receivedAt, t);
+    EXPECT_FALSE(top.verified);
+}
+
+TEST_P(StoreTest, LargeScoresAndChineseNamesRoundTrip) {
+    store_->add(game("小明 <b>&", 999999999999999999LL), "a", 1);
+    const auto list = store_->playerGames("小明 <b>&", 10);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].score, 999999999999999999LL);
+}
+
+TEST_P(StoreTest, ReplayMarksItsSubmissionVerified) {
+    const long long t = 1'800'000'000;
+    const long long first = store_->add(game("ann", 10), "a", t).id;
+    const long long second = store_->add(game("ann", 10), "a", t + 700).id;  // the same result again later
+    const auto match = store_->matchUnverified(game("ann", 10));
+    ASSERT_TRUE(match);
+    EXPECT_EQ(*match, second);  // the newest game waiting for its replay
+    const std::string bytes("VRP\0\x01\xFF binary", 14);
+    const long long replay = store_->attachReplay(second, bytes, 1234, "{}", t + 701);
+    EXPECT_EQ(store_->replayBytes(replay), bytes);
+    EXPECT_TRUE(store_->find(second)->verified);
+    EXPECT_EQ(store_->find(second)->replayId, replay);
+    EXPECT_EQ(store_->matchUnverified(game("ann", 10)), first);
+    EXPECT_FALSE(store_->matchUnverified(game("bob", 10)));
+    EXPECT_FALSE(store_->replayBytes(replay + 100));
+}
+
+TEST_P(StoreTest, RateLimitCountsPerAddressAndMinute) {
+    const long long t = 1'800'000'000 / 60 * 60;
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(store_->allowRequest("1.2.3.4", t + i, 3));
+    EXPECT_FALSE(store_->allowRequest("1.2.3.4", t + 10, 3));
+    EXPECT_TRUE(store_->allowRequest("5.6.7.8", t + 10, 3));
+    EXPECT_TRUE(store_->allowRequest("1.2.3.4", t + 60, 3));  // a new minute
+    EXPECT_TRUE(store_->allowRequest("1.2.3.4", t + 61, 0));  // no limit
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, ::testing::Values("sqlite"));
+INSTANTIATE_TEST_SUITE_P(Postgres, StoreTest, ::testing::Values("postgresql"));
+
+}  // namespace
+}  // namespace vorla::rank

@@ -1,0 +1,99 @@
+// Verified scores on the real server, SQLite and PostgreSQL: a recorded game's
+// ranking GET, then its replay; the game's own verifier decides the mark.
+#include <gtest/gtest.h>
+
+#include "records/md5.h"
+#include "records/ranking.h"
+#include "replay/format.h"
+#include "server/database.h"
+#include "server/rank_process.h"
+#include "server/store.h"
+#include "support/replay_rig.h"
+
+namespace vorla::rank {
+namespace {
+
+// One game played by the test bot and recorded as the real program records it.
+const ReplayFile& recorded() {
+    static const ReplayFile replay = [] {
+        test::TempDir dir;
+        test::RecordingRig rig(dir.path());
+        rig.game.playerName = "羊 & Bot";
+        test::Bot(21).play(rig, 2, 2);
+        return rig.replays.recorder().lastReplay();
+    }();
+    return replay;
+}
+
+std::string rankingTarget(const ReplayFile& r) {
+    md5 engine;
+    const RankingEntry e{r.playerName, std::to_string(r.score), r.time, difficultyName(r.start.difficulty),
+                         characterName(r.start.character), r.sheep};
+    const std::string url = rankingUrl(engine, "h", e);
+    return url.substr(url.find("/index.php"));
+}
+
+class VerifiedTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        url_ = test::freshDatabaseUrl(GetParam(), dir_);
+        if (url_.empty()) GTEST_SKIP() << "PostgreSQL is not installed: " << test::PostgresCluster::instance().skipReason();
+        server_ = std::make_unique<test::RankProcess>(url_);
+        db_ = openDatabase(url_, 1);
+        store_ = std::make_unique<RankStore>(*db_);
+    }
+    test::TempDir dir_;
+    std::string url_;
+    std::unique_ptr<test::RankProcess> server_;
+    std::unique_ptr<Database> db_;
+    std::unique_ptr<RankStore> store_;
+};
+
+TEST_P(VerifiedTest, ReplayOfTheGameMarksItVerified) {
+    const ReplayFile& r = recorded();
+    ASSERT_GT(r.ticks, 0);
+    const std::string file = encodeReplay(r);
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(r)).status, 200);
+
+    const test::Reply answer = test::httpPost(server_->port(), "/replays", file);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_EQ(answer.contentType, "application/json; charset=utf-8");
+    EXPECT_NE(answer.body.find("\"status\":\"reproduced\""), std::string::npos) << answer.body;
+    EXPECT_NE(answer.body.find("\"ok\":true"), std::string::npos) << answer.body;
+
+    const auto games = store_->playerGames(r.playerName, 10);
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_TRUE(games[0].verified);
+    EXPECT_EQ(test::httpGet(server_->port(), "/replays/" + std::to_string(games[0].replayId) + ".vrp").body, file);
+    const std::string page = test::httpGet(server_->port(), "/?difficulty=" + difficultyName(r.start.difficulty)).body;
+    EXPECT_NE(page.find("data-verified=\"1\""), std::string::npos);
+
+    // Nothing left for the same file to verify.
+    EXPECT_EQ(test::httpPost(server_->port(), "/replays", file).status, 409);
+}
+
+TEST_P(VerifiedTest, ReplayThatDoesNotReproduceIsRefused) {
+    ReplayFile forged = recorded();
+    forged.score += 100000;  // claims more than its events make
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(forged)).status, 200);
+    const test::Reply answer = test::httpPost(server_->port(), "/replays", encodeReplay(forged));
+    EXPECT_EQ(answer.status, 422) << answer.body;
+    EXPECT_NE(answer.body.find("\"status\":\"mismatch\""), std::string::npos) << answer.body;
+    EXPECT_FALSE(store_->playerGames(forged.playerName, 10).at(0).verified);
+
+    const test::Reply garbage = test::httpPost(server_->port(), "/replays", "VRPL and then nonsense");
+    EXPECT_EQ(garbage.status, 400) << garbage.body;
+    EXPECT_NE(garbage.body.find("\"status\":\"invalid\""), std::string::npos) << garbage.body;
+}
+
+TEST_P(VerifiedTest, ReplayWithoutItsRankingGetIsNotStored) {
+    const test::Reply answer = test::httpPost(server_->port(), "/replays", encodeReplay(recorded()));
+    EXPECT_EQ(answer.status, 409) << answer.body;
+    EXPECT_TRUE(db_->query("SELECT id FROM replays").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, VerifiedTest, ::testing::Values("sqlite"));
+INSTANTIATE_TEST_SUITE_P(Postgres, VerifiedTest, ::testing::Values("postgresql"));
+
+}  // namespace
+}  // namespace vorla::rank

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# End to end with our own ranking server: the real game under Xvfb, pointed at
+# a real vorla-rank with VORLA_RANKING_HOST, finishes a game; the server
+# stores it, the game uploads its replay, and the page lists the game with
+# the verified mark. A forged GET with a correct salt but no replay is listed
+# without it.
+# Arguments: the game folder, a scratch folder.
+set -euo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+. "$HERE/lib.sh" "$@" rank_server
+RANK=$(cd "$GAME_DIR/../server" && pwd)/vorla-rank
+[ -x "$RANK" ] || fail "vorla-rank is not built next to the game ($RANK)"
+command -v curl >/dev/null || fail "curl is missing (scripts/deps.sh --test installs it)"
+
+begin_session
+rm -rf "$SCRATCH/game/replays" "$SCRATCH/game/Score.dat" "$SCRATCH/rank"
+# shellcheck source=../server/rank_lib.sh
+. "$HERE/../server/rank_lib.sh"
+start_rank_server "$RANK" "$SCRATCH/rank"
+export VORLA_RANKING_HOST=${BASE#http://}
+echo "vorla-rank on $BASE"
+
+export VORLA_TRACE=1
+start_game
+WID=$(wait_window)
+wait_trace "screen=Mainbox"
+# Easy, Tavi: shoot and move a little, then quit from the pause.
+start_play 0 0
+xdotool keydown z
+xdotool keydown Left; sleep 0.5; xdotool keyup Left
+xdotool keydown Right; sleep 0.5; xdotool keyup Right
+xdotool keyup z
+quit_from_pause
+wait_trace "uploadtip=Tinsk已记账！" 30
+echo "ok: the game finished and the ranking took it"
+
+replay=$(ls "$SCRATCH"/game/replays/*.vrp)
+score=$(head -n 1 "$SCRATCH/game/Score.dat" | cut -d' ' -f1)
+api() { curl -s "$BASE/api/scores?difficulty=Easy"; }
+verified() { api | grep -q "\"name\":\"windowtest\",\"score\":$score,.*\"verified\":true"; }
+poll 60 verified || fail "the game never showed as verified: $(api); server log: $(tail -n 5 "$SCRATCH/rank/server.log")"
+grep -q "POST /replays 200 " "$SCRATCH/rank/server.log" || fail "no accepted replay upload in the log"
+echo "ok: the replay went up and verified the game (score $score)"
+
+id=$(api | grep -o '"replay":"/replays/[0-9]*\.vrp"' | head -n 1 | grep -o '[0-9]*')
+curl -s -o "$SCRATCH/downloaded.vrp" "$BASE/replays/$id.vrp"
+cmp -s "$SCRATCH/downloaded.vrp" "$replay" || fail "the downloaded replay differs from the game's file"
+echo "ok: /replays/$id.vrp gives back the game's own file"
+
+# The same file again finds nothing left to verify; garbage is refused.
+status=$(curl -s -o /dev/null -w '%{http_code}' --data-binary "@$replay" -H 'Content-Type: application/octet-stream' "$BASE/replays")
+[ "$status" = 409 ] || fail "a second upload of the replay answered $status"
+status=$(curl -s -o /dev/null -w '%{http_code}' --data-binary "not a replay" "$BASE/replays")
+[ "$status" = 400 ] || fail "garbage upload answered $status"
+
+# A forger who knows the salt rule but has no replay.
+forged=$((score + 1000))
+salt=$(printf '%s' "${forged}quarn" | md5sum | cut -c1-32 | tr a-f A-F)
+status=$(curl -s -o /dev/null -w '%{http_code}' \
+    "$BASE/index.php?game=vorla&mode=get&name=forger&score=$forged&time=2026-12-12%2010%3A00%3A00&salt=$salt&difficulty=Easy&character=Tavi&sheep=0")
+[ "$status" = 200 ] || fail "the forged GET answered $status"
+curl -s "$BASE/?difficulty=Easy" >"$SCRATCH/page.html"
+grep -q "<tr data-score=\"$forged\" data-verified=\"0\"><td class=\"num\">1</td><td class=\"name\"><a href=\"/player/forger\">forger</a>" \
+    "$SCRATCH/page.html" || fail "the forged game is not first and unverified on the page"
+grep -q "<tr data-score=\"$score\" data-verified=\"1\"><td class=\"num\">2</td><td class=\"name\"><a href=\"/player/windowtest\">windowtest</a>" \
+    "$SCRATCH/page.html" || fail "the played game is not second and verified on the page"
+grep -q "&#10003; replay" "$SCRATCH/page.html" || fail "no verified mark on the page"
+echo "ok: the page lists the forged game without the mark and the played game with it"
+
+close_window
+kill "$SERVER_PID"
+status=0
+wait "$SERVER_PID" || status=$?
+SERVER_PID=
+[ "$status" = 0 ] || fail "vorla-rank ended with status $status after SIGTERM"
+echo "ok: vorla-rank stopped with status 0 on SIGTERM"
