@@ -77,7 +77,7 @@ PictureRef Game::loadGamePicture(const std::string& relative) {
     }
 }
 
-void Game::Form_Load() {
+void Game::Form_Load(bool watching) {
     const std::string dir = platform.AppPath();
     md5Engine = std::make_unique<md5>();
     checkResources(*md5Engine, platform, dir, fileCheckLines);
@@ -91,8 +91,11 @@ void Game::Form_Load() {
     webRequest = webRequestFactory ? webRequestFactory() : nullptr;
     if (!webRequest) failStartup("无法创建网络请求组件，在线排名不可用，游戏无法启动。");
 
-    playerName = readPlayerName();
-    if (playerName == "gelvi") failStartup(kDefaultNameMessage);
+    // Someone sent a replay can watch it before choosing a name of their own.
+    if (!watching) {
+        playerName = readPlayerName();
+        if (playerName == "gelvi") failStartup(kDefaultNameMessage);
+    }
 
     for (Image& s : form.bigstar) s.Visible = false;
     form.rankbox.Picture = form.Mainbox.Picture;
