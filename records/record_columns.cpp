@@ -1,6 +1,8 @@
 // Laying the record list out under its headings; see record_columns.h.
 #include "records/record_columns.h"
 
+#include <array>
+
 #include "records/ledger.h"
 #include "surface/text_encoding.h"
 
@@ -32,19 +34,10 @@ std::vector<std::string> words(const std::string& s) {
     return out;
 }
 
-// One game's line under the headings, or the line as it stands.
-std::string alignLine(const std::string& line, const std::vector<size_t>& at) {
-    const std::vector<std::string> w = words(line);
-    if (w.size() < 4 || at.size() < 4) return line;
-    // Score, heroine and difficulty never hold a space; the name may.
-    const size_t nameStart = line.find_first_not_of(' ', line.find(w.front()) + w.front().size());
-    const std::string& heroine = w[w.size() - 2];
-    size_t heroineAt = line.rfind(heroine, line.rfind(w.back()) - 1);
-    std::string name = line.substr(nameStart, heroineAt - nameStart);
-    name.erase(name.find_last_not_of(' ') + 1);
+// The four fields, each starting under its heading.
+std::string layOut(const std::array<std::string, 4>& fields, const std::vector<size_t>& at) {
     std::string out;
     size_t col = 0;
-    const std::string fields[] = {w.front(), name, heroine, w.back()};
     for (size_t f = 0; f < 4; ++f) {
         if (f > 0) {
             // At least one space, so a long field never runs into the next.
@@ -56,6 +49,30 @@ std::string alignLine(const std::string& line, const std::vector<size_t>& at) {
         col += columns(fields[f]);
     }
     return out;
+}
+
+// One game's line under the headings, or the line as it stands.
+std::string alignLine(const std::string& line, const std::vector<size_t>& at) {
+    const std::vector<std::string> w = words(line);
+    if (w.size() < 4 || at.size() < 4) return line;
+    // Score, heroine and difficulty never hold a space; the name may.
+    const size_t nameStart = line.find_first_not_of(' ', line.find(w.front()) + w.front().size());
+    const std::string& heroine = w[w.size() - 2];
+    size_t heroineAt = line.rfind(heroine, line.rfind(w.back()) - 1);
+    std::string name = line.substr(nameStart, heroineAt - nameStart);
+    name.erase(name.find_last_not_of(' ') + 1);
+    // A row that wrapped would push the rows below it, the newest games and
+    // the highlight among them, off the screen: a name too long for the row
+    // is cut and ends in an ellipsis. The ledger keeps it whole.
+    std::string row = layOut({w.front(), name, heroine, w.back()}, at);
+    std::string shown = name;
+    while (columns(row) > kRecordRowColumns && !shown.empty()) {
+        size_t last = shown.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(shown[last]) & 0xC0) == 0x80) --last;
+        shown.erase(last);
+        row = layOut({w.front(), shown + "…", heroine, w.back()}, at);
+    }
+    return row;
 }
 
 }  // namespace

@@ -283,6 +283,26 @@ TEST_F(RenderTest, RecordColumnsLineUpUnderTheirHeadingsInTheFontWeDrawWith) {
     }
 }
 
+TEST_F(RenderTest, TheWidestRecordRowAndItsMarkerFitOneLineOfTheRecordLabel) {
+    // A row that wrapped would push the newest games off the screen.
+    Fonts fonts;
+    const Label& label = Form1().scorelabel;
+    TTF_Font* f = fonts.get(label.font);
+    ASSERT_NE(f, nullptr);
+    std::string name;
+    for (int i = 0; i < 32; ++i) name += "路";
+    const std::string header = kRecordHeader;
+    for (const std::string& game : {"99999999999999999999 " + name + " Pelora Lunatic",
+                                    "99999999999999999999 " + std::string(32, 'W') + " Pelora Lunatic"}) {
+        SCOPED_TRACE(game);
+        const std::string list = alignRecordColumns(header + "\r\n" + game);
+        const std::string row = list.substr(list.find("\r\n") + 2) + "←";
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, row.c_str(), &w, &h);
+        EXPECT_LE(w, int(label.Width / 15));
+    }
+}
+
 TEST_F(RenderTest, EveryDesignFaceDrawsChineseText) {
     for (const char* face : {"SimSun", "KaiTi", "display", ""}) {
         form.quittip.Caption = "劫羊账本";
