@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "frontend/file_replace.h"
+#include "frontend/player_name.h"
 #include "gameplay/game.h"
 #include "records/ranking.h"
 #include "surface/layout.h"
@@ -24,7 +25,6 @@ constexpr int kBackspace = 8;
 const char* const kCaptions[] = {"音乐音量", "全屏", "窗口大小", "玩家名称", "手柄", "排名服务器"};
 const char kHint[] = "↑↓选择  ←→调整  Z修改名称  X返回";
 const char kEditHint[] = "输入名称后按Enter保存，Esc取消";
-const char kDefaultName[] = "gelvi";
 
 std::string volumeText(int v) {
     std::string bar;
@@ -39,12 +39,6 @@ std::string sizeText(WindowSize s) {
         case WindowSize::Fit: return "适应屏幕";
         default: return "1×";
     }
-}
-
-size_t characters(const std::string& s) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size(); i += utf8SequenceLength(static_cast<unsigned char>(s[i]))) ++n;
-    return n;
 }
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\xE3\x80\x80") == std::string::npos; }
@@ -216,9 +210,9 @@ void OptionsScreen::textInput(const std::string& utf8) {
         const size_t n = utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
         const std::string ch = utf8.substr(i, n);
         i += n;
-        if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F || !isValidUtf8(ch)) continue;
-        if (characters(typed_) >= kMaxNameLength) {
-            say("名称最多" + std::to_string(kMaxNameLength) + "个字");
+        if (!isValidUtf8(ch) || hasControlCharacter(ch)) continue;
+        if (nameCharacters(typed_) >= kMaxPlayerNameLength) {
+            say("名称最多" + std::to_string(kMaxPlayerNameLength) + "个字");
             break;
         }
         typed_ += ch;
@@ -235,7 +229,7 @@ void OptionsScreen::textEditing(const std::string& utf8) {
 void OptionsScreen::saveName() {
     const std::string name = typed_;
     if (name.empty() || blank(name)) return say("名称不能为空");
-    if (name == kDefaultName) return say("不能使用默认名称gelvi，请换一个");
+    if (name == kDefaultPlayerName) return say("不能使用默认名称gelvi，请换一个");
     std::optional<std::string> gbk = utf8ToGbk(name);
     if (!gbk) return say("名称里有无法保存的字符，请换一个");
     // Start-up reads NAME.txt as UTF-8 when it is valid UTF-8: a GBK name whose
