@@ -19,7 +19,7 @@ namespace vorla {
 namespace {
 
 constexpr Colour kPlain = 0, kSelected = 255, kEditing = 16711680, kMessage = 255;
-constexpr double kRowTop = 1200, kRowStep = 600, kNameLeft = 600, kValueLeft = 3120;
+constexpr double kRowTop = 1200, kRowStep = 600, kNameLeft = 600, kValueLeft = 3120, kValueWidth = 5895;
 constexpr int kBackspace = 8;
 
 const char* const kCaptions[] = {"音乐音量", "全屏", "窗口大小", "玩家名称", "手柄", "排名服务器"};
@@ -41,6 +41,29 @@ std::string sizeText(WindowSize s) {
     }
 }
 
+// The name's value shrinks rather than wrap onto a line its box cuts off: 32
+// Chinese characters are three times what the entry font fits in the row. A
+// full-width character at p points is 20 p twips wide, a Latin one half that,
+// and the bold stroke adds up to two pixels to a line.
+const double kNameSizes[] = {15.75, 12, 10.5, 9};
+
+Font nameFont(const std::string& text, double width) {
+    size_t columns = 0;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = utf8SequenceLength(static_cast<unsigned char>(text[i]));
+        columns += n == 1 ? 1 : 2;
+        i += n;
+    }
+    double size = kNameSizes[0];
+    for (double s : kNameSizes) {
+        size = s;
+        if (double(columns) * s * 10 + 30 <= width) break;
+    }
+    Font f = layout::parseFont("SimSun 15.75 b");
+    f.size = size;
+    return f;
+}
+
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\xE3\x80\x80") == std::string::npos; }
 
 }  // namespace
@@ -53,7 +76,7 @@ OptionsScreen::OptionsScreen(Game& game, WindowControl& window, std::string sett
         const double top = kRowTop + kRowStep * i;
         names_[i].Move(kNameLeft, top, 2400, 495);
         names_[i].Caption = kCaptions[i];
-        values_[i].Move(kValueLeft, top, 5700, 495);
+        values_[i].Move(kValueLeft, top, kValueWidth, 495);
         for (Label* l : {&names_[i], &values_[i]}) {
             l->font = entryFont;
             l->ForeColor = i < kSelectable ? kPlain : syscolor::GrayText;
@@ -260,6 +283,7 @@ void OptionsScreen::refresh() {
     values_[Fullscreen].Caption = settings_.fullscreen ? "开" : "关";
     values_[Size].Caption = sizeText(settings_.windowSize);
     values_[Name].Caption = editing_ ? typed_ + composing_ + "_" : game_.playerName;
+    values_[Name].font = nameFont(values_[Name].Caption, values_[Name].Width);
     values_[Gamepad].Caption = padName_.empty() ? "未连接" : padName_;
     values_[RankingServer].Caption = rankingHost();
     for (int i = 0; i < kSelectable; ++i) {
