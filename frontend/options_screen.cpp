@@ -2,14 +2,15 @@
 #include "frontend/options_screen.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
+
+#include <sys/stat.h>
 
 #include "frontend/file_replace.h"
 #include "frontend/player_name.h"
 #include "gameplay/game.h"
 #include "records/ranking.h"
+#include "surface/data_file.h"
 #include "surface/layout.h"
 #include "surface/paths.h"
 #include "surface/text_encoding.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr Colour kPlain = 0, kSelected = 255, kEditing = 16711680, kMessage = 255;
 constexpr double kRowTop = 1200, kRowStep = 600, kNameLeft = 600, kValueLeft = 3120, kValueWidth = 5895;
 constexpr int kBackspace = 8;
+// More than any player keeps below the name in NAME.txt.
+constexpr size_t kMaxNameFileBytes = 1 << 20;
 
 const char* const kCaptions[] = {"音乐音量", "全屏", "窗口大小", "玩家名称", "手柄", "排名服务器"};
 const char kHint[] = "↑↓选择  ←→调整  Z修改名称  X返回";
@@ -263,10 +266,13 @@ void OptionsScreen::saveName() {
 
     // Only the first line is the name; whatever the player keeps below it stays.
     const std::string path = resolvePath(game_.platform.AppPath(), "/NAME.txt");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream old;
-    if (in) old << in.rdbuf();
-    const std::string text = old.str();
+    // Only a regular file is read (a pipe would hang the game) and kept below
+    // the name; what cannot be read is not replaced, so nothing of it is lost.
+    struct stat st;
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    const std::optional<std::string> old = readDataFile(path, kMaxNameFileBytes);
+    if (exists && !old) return say("无法保存NAME.txt：它不是可读的普通文件");
+    const std::string text = old.value_or("");
     std::string rest;
     const size_t end = text.find_first_of("\r\n");
     if (end != std::string::npos) rest = text.substr(text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 #include "frontend/options_screen.h"
@@ -271,14 +272,36 @@ TEST(OptionsScreenTest, ANameWhoseGbkBytesReadAsUtf8IsWrittenAsUtf8) {
     EXPECT_EQ(nameAtStartUp(w.dir.path()), "脛");
 }
 
-TEST(OptionsScreenTest, AReadOnlyNameFileIsNotReplaced) {
-    OptionsWorld w;
-    ASSERT_EQ(::chmod(w.namePath.c_str(), 0444), 0);
-    w.steps(editing({"text:x", "Enter"}));
-    EXPECT_TRUE(w.options->editing());
-    EXPECT_EQ(w.game.playerName, "mira");
-    EXPECT_NE(w.options->message().Caption.find("NAME.txt"), std::string::npos);
-    EXPECT_EQ(test::readFile(w.namePath), "mira\r\n");
+TEST(OptionsScreenTest, ANameFileThatCannotBeReplacedStaysAsItIs) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"read-only", [](const std::string& p) { ASSERT_EQ(::chmod(p.c_str(), 0444), 0); }},
+        // Reading a pipe would wait for a writer forever.
+        {"a named pipe",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+         }},
+        {"a folder",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             ASSERT_EQ(::mkdir(p.c_str(), 0755), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        OptionsWorld w;
+        c.make(w.namePath);
+        w.steps(editing({"text:x", "Enter"}));
+        EXPECT_TRUE(w.options->editing()) << c.what;
+        EXPECT_EQ(w.game.playerName, "mira") << c.what;
+        EXPECT_NE(w.options->message().Caption.find("NAME.txt"), std::string::npos) << c.what;
+        struct stat st;
+        ASSERT_EQ(::lstat(w.namePath.c_str(), &st), 0) << c.what;
+        if (S_ISREG(st.st_mode)) EXPECT_EQ(test::readFile(w.namePath), "mira\r\n") << c.what;
+        EXPECT_NE(::stat((w.namePath + ".tmp").c_str(), &st), 0) << c.what << ": no temporary file left";
+    }
 }
 
 }  // namespace
