@@ -51,12 +51,7 @@ std::string sizeText(WindowSize s) {
 const double kNameSizes[] = {15.75, 12, 10.5, 9};
 
 Font nameFont(const std::string& text, double width) {
-    size_t columns = 0;
-    for (size_t i = 0; i < text.size();) {
-        const size_t n = utf8SequenceLength(static_cast<unsigned char>(text[i]));
-        columns += n == 1 ? 1 : 2;
-        i += n;
-    }
+    const size_t columns = displayColumns(text);
     double size = kNameSizes[0];
     for (double s : kNameSizes) {
         size = s;

@@ -10,18 +10,6 @@ namespace vorla {
 
 namespace {
 
-// Display columns of a UTF-8 text: one for ASCII, two for anything else (what
-// GBK holds outside ASCII is double-byte, and the fonts draw it full-width).
-size_t columns(const std::string& s) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size();) {
-        const size_t len = utf8SequenceLength(static_cast<unsigned char>(s[i]));
-        n += len == 1 ? 1 : 2;
-        i += len;
-    }
-    return n;
-}
-
 std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> out;
     size_t i = 0;
@@ -46,7 +34,7 @@ std::string layOut(const std::array<std::string, 4>& fields, const std::vector<s
             col += pad;
         }
         out += fields[f];
-        col += columns(fields[f]);
+        col += displayColumns(fields[f]);
     }
     return out;
 }
@@ -66,7 +54,7 @@ std::string alignLine(const std::string& line, const std::vector<size_t>& at) {
     // is cut and ends in an ellipsis. The ledger keeps it whole.
     std::string row = layOut({w.front(), name, heroine, w.back()}, at);
     std::string shown = name;
-    while (columns(row) > kRecordRowColumns && !shown.empty()) {
+    while (displayColumns(row) > kRecordRowColumns && !shown.empty()) {
         size_t last = shown.size() - 1;
         while (last > 0 && (static_cast<unsigned char>(shown[last]) & 0xC0) == 0x80) --last;
         shown.erase(last);
