@@ -116,11 +116,16 @@ GAME_PID=$!
 WID=$(wait_window)
 TRACE_MARK=0
 wait_trace "screen=Panelbox"
-sleep 1
 shot "$SCRATCH/watching1.png"
-sleep 0.3
-shot "$SCRATCH/watching2.png"
-bullets=$(python3 "$HERE/analyze.py" bullets "$SCRATCH/watching2.png")
+# The recorded game fires its first bursts at times its seed decides: look
+# for a while rather than at one moment.
+bullets=0
+for i in $(seq 1 12); do
+    sleep 0.25
+    shot "$SCRATCH/watching2.png"
+    bullets=$(python3 "$HERE/analyze.py" bullets "$SCRATCH/watching2.png")
+    [ "$bullets" -ge 3 ] && break
+done
 [ "$bullets" -ge 3 ] || fail "--replay: only $bullets bullets on the play screen"
 cmp -s "$SCRATCH/watching1.png" "$SCRATCH/watching2.png" && fail "--replay: the field stands still"
 echo "ok: --replay plays the game on the play screen ($bullets bullets in view, the field moving)"
