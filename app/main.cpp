@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
         if (trace) trace->watch("options", [&] { return options.summary(); });
 
         try {
-            game.Form_Load();
+            game.Form_Load(cmd.mode == CommandLine::Mode::Watch);
             options.apply(loadSettings(resolvePath(dir, kSettingsFile)));
             std::string error;
             if (cmd.mode == CommandLine::Mode::Watch && !replays.watch(cmd.file, true, &error)) {

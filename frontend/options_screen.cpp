@@ -2,13 +2,15 @@
 #include "frontend/options_screen.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
-#include <sstream>
+
+#include <sys/stat.h>
 
 #include "frontend/file_replace.h"
+#include "frontend/player_name.h"
 #include "gameplay/game.h"
 #include "records/ranking.h"
+#include "surface/data_file.h"
 #include "surface/layout.h"
 #include "surface/paths.h"
 #include "surface/text_encoding.h"
@@ -18,13 +20,14 @@ namespace vorla {
 namespace {
 
 constexpr Colour kPlain = 0, kSelected = 255, kEditing = 16711680, kMessage = 255;
-constexpr double kRowTop = 1200, kRowStep = 600, kNameLeft = 600, kValueLeft = 3120;
+constexpr double kRowTop = 1200, kRowStep = 600, kNameLeft = 600, kValueLeft = 3120, kValueWidth = 5895;
 constexpr int kBackspace = 8;
+// More than any player keeps below the name in NAME.txt.
+constexpr size_t kMaxNameFileBytes = 1 << 20;
 
 const char* const kCaptions[] = {"音乐音量", "全屏", "窗口大小", "玩家名称", "手柄", "排名服务器"};
 const char kHint[] = "↑↓选择  ←→调整  Z修改名称  X返回";
 const char kEditHint[] = "输入名称后按Enter保存，Esc取消";
-const char kDefaultName[] = "gelvi";
 
 std::string volumeText(int v) {
     std::string bar;
@@ -41,10 +44,22 @@ std::string sizeText(WindowSize s) {
     }
 }
 
-size_t characters(const std::string& s) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size(); i += utf8SequenceLength(static_cast<unsigned char>(s[i]))) ++n;
-    return n;
+// The name's value shrinks rather than wrap onto a line its box cuts off: 32
+// Chinese characters are three times what the entry font fits in the row. A
+// full-width character at p points is 20 p twips wide, a Latin one half that,
+// and the bold stroke adds up to two pixels to a line.
+const double kNameSizes[] = {15.75, 12, 10.5, 9};
+
+Font nameFont(const std::string& text, double width) {
+    const size_t columns = displayColumns(text);
+    double size = kNameSizes[0];
+    for (double s : kNameSizes) {
+        size = s;
+        if (double(columns) * s * 10 + 30 <= width) break;
+    }
+    Font f = layout::parseFont("SimSun 15.75 b");
+    f.size = size;
+    return f;
 }
 
 bool blank(const std::string& s) { return s.find_first_not_of(" \t\xE3\x80\x80") == std::string::npos; }
@@ -59,7 +74,7 @@ OptionsScreen::OptionsScreen(Game& game, WindowControl& window, std::string sett
         const double top = kRowTop + kRowStep * i;
         names_[i].Move(kNameLeft, top, 2400, 495);
         names_[i].Caption = kCaptions[i];
-        values_[i].Move(kValueLeft, top, 5700, 495);
+        values_[i].Move(kValueLeft, top, kValueWidth, 495);
         for (Label* l : {&names_[i], &values_[i]}) {
             l->font = entryFont;
             l->ForeColor = i < kSelectable ? kPlain : syscolor::GrayText;
@@ -216,9 +231,9 @@ void OptionsScreen::textInput(const std::string& utf8) {
         const size_t n = utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
         const std::string ch = utf8.substr(i, n);
         i += n;
-        if (static_cast<unsigned char>(ch[0]) < 0x20 || ch[0] == 0x7F || !isValidUtf8(ch)) continue;
-        if (characters(typed_) >= kMaxNameLength) {
-            say("名称最多" + std::to_string(kMaxNameLength) + "个字");
+        if (!isValidUtf8(ch) || hasControlCharacter(ch)) continue;
+        if (nameCharacters(typed_) >= kMaxPlayerNameLength) {
+            say("名称最多" + std::to_string(kMaxPlayerNameLength) + "个字");
             break;
         }
         typed_ += ch;
@@ -235,7 +250,7 @@ void OptionsScreen::textEditing(const std::string& utf8) {
 void OptionsScreen::saveName() {
     const std::string name = typed_;
     if (name.empty() || blank(name)) return say("名称不能为空");
-    if (name == kDefaultName) return say("不能使用默认名称gelvi，请换一个");
+    if (name == kDefaultPlayerName) return say("不能使用默认名称gelvi，请换一个");
     std::optional<std::string> gbk = utf8ToGbk(name);
     if (!gbk) return say("名称里有无法保存的字符，请换一个");
     // Start-up reads NAME.txt as UTF-8 when it is valid UTF-8: a GBK name whose
@@ -246,10 +261,13 @@ void OptionsScreen::saveName() {
 
     // Only the first line is the name; whatever the player keeps below it stays.
     const std::string path = resolvePath(game_.platform.AppPath(), "/NAME.txt");
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream old;
-    if (in) old << in.rdbuf();
-    const std::string text = old.str();
+    // Only a regular file is read (a pipe would hang the game) and kept below
+    // the name; what cannot be read is not replaced, so nothing of it is lost.
+    struct stat st;
+    const bool exists = ::lstat(path.c_str(), &st) == 0;
+    const std::optional<std::string> old = readDataFile(path, kMaxNameFileBytes);
+    if (exists && !old) return say("无法保存NAME.txt：它不是可读的普通文件");
+    const std::string text = old.value_or("");
     std::string rest;
     const size_t end = text.find_first_of("\r\n");
     if (end != std::string::npos) rest = text.substr(text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
@@ -266,6 +284,7 @@ void OptionsScreen::refresh() {
     values_[Fullscreen].Caption = settings_.fullscreen ? "开" : "关";
     values_[Size].Caption = sizeText(settings_.windowSize);
     values_[Name].Caption = editing_ ? typed_ + composing_ + "_" : game_.playerName;
+    values_[Name].font = nameFont(values_[Name].Caption, values_[Name].Width);
     values_[Gamepad].Caption = padName_.empty() ? "未连接" : padName_;
     values_[RankingServer].Caption = rankingHost();
     for (int i = 0; i < kSelectable; ++i) {

@@ -20,7 +20,6 @@ class OptionsScreen {
 public:
     enum Entry { Volume, Fullscreen, Size, Name, Gamepad, RankingServer, kEntries };
     static constexpr int kSelectable = Name + 1;  // the last two are read-only
-    static constexpr size_t kMaxNameLength = 20;  // characters
 
     // settingsPath: where changes are written.
     OptionsScreen(Game& game, WindowControl& window, std::string settingsPath);

@@ -2,10 +2,11 @@
 #include "frontend/settings.h"
 
 #include <cctype>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "frontend/file_replace.h"
+#include "surface/data_file.h"
 
 namespace vorla {
 
@@ -107,12 +108,9 @@ std::string formatSettings(const Settings& s) {
 }
 
 Settings loadSettings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Settings{};
-    std::string text(kMaxSettingsBytes, '\0');
-    in.read(&text[0], std::streamsize(text.size()));
-    text.resize(size_t(in.gcount()));
-    return parseSettings(text);
+    // Only a regular file is read: a pipe in its place would hang start-up.
+    const std::optional<std::string> text = readDataFileHead(path, kMaxSettingsBytes);
+    return text ? parseSettings(*text) : Settings{};
 }
 
 bool saveSettings(const std::string& path, const Settings& s, std::string* error) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/manual.h"
+#include "frontend/player_name.h"
 #include "gameplay/game.h"
 #include "records/integrity.h"
 #include "records/md5.h"
@@ -19,21 +20,11 @@ namespace vorla {
 
 namespace {
 
-// The ranking server takes names of 1 to 32 characters.
-constexpr size_t kMaxPlayerNameLength = 32;
-
 const char kDefaultNameMessage[] =
     "现在的玩家名称为默认的gelvi,请使用记事本修改name.txt中的游戏名,支持中文,名称将用于在线排名,"
     "否则将无法启动游戏";
 
 const char kNameTooLongMessage[] = "NAME.txt 中的名称太长。名称最多 32 个字符（一个汉字算一个），请修改后再启动游戏。";
-
-// C0 controls, DEL and the C1 controls (U+0080..U+009F) at byte i of valid UTF-8.
-bool isControlCharacter(const std::string& utf8, size_t i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x20 || c == 0x7F) return true;
-    return c == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) < 0xA0;
-}
 
 }  // namespace
 
@@ -59,13 +50,9 @@ std::string Game::readPlayerName() {
     if (name->empty()) failStartup("NAME.txt 的第一行是空的，请在第一行写上你的名字。名称将用于在线排名。");
     // The name goes into the ledger, the record screen and the ranking, which
     // takes 1 to 32 characters; a control character would garble all three.
-    size_t characters = 0;
-    for (size_t i = 0; i < name->size(); i += utf8SequenceLength(static_cast<unsigned char>((*name)[i]))) {
-        ++characters;
-        if (isControlCharacter(*name, i))
-            failStartup("NAME.txt 的第一行含有控制字符（如制表符或空字符），请只用文字、数字、空格和符号。");
-    }
-    if (characters > kMaxPlayerNameLength) failStartup(kNameTooLongMessage);
+    if (hasControlCharacter(*name))
+        failStartup("NAME.txt 的第一行含有控制字符（如制表符或空字符），请只用文字、数字、空格和符号。");
+    if (nameCharacters(*name) > kMaxPlayerNameLength) failStartup(kNameTooLongMessage);
     return *name;
 }
 
@@ -77,7 +64,7 @@ PictureRef Game::loadGamePicture(const std::string& relative) {
     }
 }
 
-void Game::Form_Load() {
+void Game::Form_Load(bool watching) {
     const std::string dir = platform.AppPath();
     md5Engine = std::make_unique<md5>();
     checkResources(*md5Engine, platform, dir, fileCheckLines);
@@ -91,8 +78,11 @@ void Game::Form_Load() {
     webRequest = webRequestFactory ? webRequestFactory() : nullptr;
     if (!webRequest) failStartup("无法创建网络请求组件，在线排名不可用，游戏无法启动。");
 
-    playerName = readPlayerName();
-    if (playerName == "gelvi") failStartup(kDefaultNameMessage);
+    // Someone sent a replay can watch it before choosing a name of their own.
+    if (!watching) {
+        playerName = readPlayerName();
+        if (playerName == kDefaultPlayerName) failStartup(kDefaultNameMessage);
+    }
 
     for (Image& s : form.bigstar) s.Visible = false;
     form.rankbox.Picture = form.Mainbox.Picture;

@@ -42,7 +42,9 @@ public:
     GameHooks* hooks = nullptr;
 
     // --- window events ------------------------------------------------------
-    void Form_Load();
+    // watching: start-up for watching a replay, which plays no game of the
+    // player's own and so needs no player name in NAME.txt.
+    void Form_Load(bool watching = false);
     void Form_Unload();
     void Form_KeyDown(int KeyCode, int Shift);
     void Form_KeyUp(int KeyCode, int Shift);

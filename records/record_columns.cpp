@@ -1,24 +1,14 @@
 // Laying the record list out under its headings; see record_columns.h.
 #include "records/record_columns.h"
 
+#include <array>
+
 #include "records/ledger.h"
 #include "surface/text_encoding.h"
 
 namespace vorla {
 
 namespace {
-
-// Display columns of a UTF-8 text: one for ASCII, two for anything else (what
-// GBK holds outside ASCII is double-byte, and the fonts draw it full-width).
-size_t columns(const std::string& s) {
-    size_t n = 0;
-    for (size_t i = 0; i < s.size();) {
-        const size_t len = utf8SequenceLength(static_cast<unsigned char>(s[i]));
-        n += len == 1 ? 1 : 2;
-        i += len;
-    }
-    return n;
-}
 
 std::vector<std::string> words(const std::string& s) {
     std::vector<std::string> out;
@@ -28,6 +18,23 @@ std::vector<std::string> words(const std::string& s) {
         if (end == std::string::npos) end = s.size();
         out.push_back(s.substr(i, end - i));
         i = end;
+    }
+    return out;
+}
+
+// The four fields, each starting under its heading.
+std::string layOut(const std::array<std::string, 4>& fields, const std::vector<size_t>& at) {
+    std::string out;
+    size_t col = 0;
+    for (size_t f = 0; f < 4; ++f) {
+        if (f > 0) {
+            // At least one space, so a long field never runs into the next.
+            const size_t pad = at[f] > col ? at[f] - col : 1;
+            out.append(pad, ' ');
+            col += pad;
+        }
+        out += fields[f];
+        col += displayColumns(fields[f]);
     }
     return out;
 }
@@ -42,20 +49,18 @@ std::string alignLine(const std::string& line, const std::vector<size_t>& at) {
     size_t heroineAt = line.rfind(heroine, line.rfind(w.back()) - 1);
     std::string name = line.substr(nameStart, heroineAt - nameStart);
     name.erase(name.find_last_not_of(' ') + 1);
-    std::string out;
-    size_t col = 0;
-    const std::string fields[] = {w.front(), name, heroine, w.back()};
-    for (size_t f = 0; f < 4; ++f) {
-        if (f > 0) {
-            // At least one space, so a long field never runs into the next.
-            const size_t pad = at[f] > col ? at[f] - col : 1;
-            out.append(pad, ' ');
-            col += pad;
-        }
-        out += fields[f];
-        col += columns(fields[f]);
+    // A row that wrapped would push the rows below it, the newest games and
+    // the highlight among them, off the screen: a name too long for the row
+    // is cut and ends in an ellipsis. The ledger keeps it whole.
+    std::string row = layOut({w.front(), name, heroine, w.back()}, at);
+    std::string shown = name;
+    while (displayColumns(row) > kRecordRowColumns && !shown.empty()) {
+        size_t last = shown.size() - 1;
+        while (last > 0 && (static_cast<unsigned char>(shown[last]) & 0xC0) == 0x80) --last;
+        shown.erase(last);
+        row = layOut({w.front(), shown + "…", heroine, w.back()}, at);
     }
-    return out;
+    return row;
 }
 
 }  // namespace

@@ -10,13 +10,18 @@
 
 namespace vorla {
 
+// The most columns a laid-out game may take: the record label holds 72 on one
+// line, and the highlight marker after a row takes two.
+inline constexpr size_t kRecordRowColumns = 70;
+
 // The columns (a double-byte character counts two) at which the header's
 // headings start: 0, 16, 32, 47.
 std::vector<size_t> headingColumns(const std::string& header);
 
 // The record list (header, then CR LF and one game per line) with each game's
 // score, name, heroine and difficulty starting under their headings. A line
-// that does not hold the four fields is listed as it stands.
+// that does not hold the four fields is listed as it stands. A name too long
+// for the row is cut and ends in "…".
 std::string alignRecordColumns(const std::string& list);
 
 }  // namespace vorla

@@ -2,6 +2,8 @@
 // appear whole or not at all.
 #include "replay/store.h"
 
+#include "surface/data_file.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -103,7 +105,8 @@ std::optional<std::string> findReplayFor(const std::string& folder, const std::s
     std::sort(names.rbegin(), names.rend());
     for (const std::string& name : names) {
         const std::string path = folder + "/" + name;
-        auto bytes = readReplayBytes(path, 4u << 20);
+        // Only regular files: a pipe named like a replay would hang the record screen.
+        auto bytes = readDataFile(path, 4u << 20);
         if (!bytes) continue;
         auto replay = parseReplay(*bytes);
         if (replay && replay->ledgerLine == ledgerLine) return path;

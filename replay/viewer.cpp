@@ -41,16 +41,20 @@ void ReplayViewer::finish() {
 
 void ReplayViewer::keyDown(int key, int /*shift*/) {
     if (done_) return;
+    // A held key repeats its key-down: only a fresh press of Esc counts.
+    const bool freshEsc = key == vk::Escape && !escHeld_;
+    if (key == vk::Escape) escHeld_ = true;
     if (!finished_) {
         if (key == vk::Z) fast_ = true;
         if (key == vk::Escape) finish();
         return;
     }
-    if (key == vk::Escape) escDownAtEnd_ = true;
+    if (freshEsc) escDownAtEnd_ = true;
 }
 
 void ReplayViewer::keyUp(int key, int /*shift*/) {
     if (done_) return;
+    if (key == vk::Escape) escHeld_ = false;
     if (!finished_) {
         if (key == vk::Z) fast_ = false;
         return;

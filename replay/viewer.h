@@ -44,6 +44,7 @@ private:
     bool fast_ = false;
     bool finished_ = false;
     bool escDownAtEnd_ = false;
+    bool escHeld_ = false;
     bool done_ = false;
     int recordHighlight_ = 0;
 };

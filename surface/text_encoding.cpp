@@ -129,4 +129,14 @@ std::optional<std::string> decodePlayerText(const std::string& bytes) {
     return gbkToUtf8(bytes);
 }
 
+size_t displayColumns(const std::string& utf8) {
+    size_t n = 0;
+    for (size_t i = 0; i < utf8.size();) {
+        const size_t len = utf8SequenceLength(static_cast<unsigned char>(utf8[i]));
+        n += len == 1 ? 1 : 2;
+        i += len;
+    }
+    return n;
+}
+
 }  // namespace vorla

@@ -27,4 +27,8 @@ constexpr size_t utf8SequenceLength(unsigned char c) {
     return c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
 }
 
+// Display columns of a UTF-8 text: one for ASCII, two for anything else (what
+// GBK holds outside ASCII is double-byte, and the fonts draw it full-width).
+size_t displayColumns(const std::string& utf8);
+
 }  // namespace vorla

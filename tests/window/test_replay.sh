@@ -2,7 +2,8 @@
 # Replays with the real program: a game played with real key presses leaves
 # one .vrp in replays/; --verify-replay reproduces the score its ledger line
 # holds; the record screen plays it back (and keeps nothing); --replay shows
-# the play screen and ends with status 0 after Esc on the game-over screen.
+# the play screen and ends with status 0 after Esc on the game-over screen,
+# also with the default player name still in NAME.txt.
 # Arguments: the game folder, a scratch folder.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -107,17 +108,24 @@ echo "ok: after the playback Esc returns to the record screen; no ledger line, r
 close_window
 
 # vorla --replay: the play screen, Esc ends the playback, Esc ends the program.
+# A player sent a replay watches it on a fresh install, with the default name.
+printf 'gelvi\r\n' >"$SCRATCH/game/NAME.txt"
 (cd "$SCRATCH/game" && SDL_AUDIODRIVER=dummy SDL_RENDER_DRIVER=software exec ./vorla --replay "$replay" \
     >"$SCRATCH/vorla.out" 2>"$SCRATCH/vorla.err") &
 GAME_PID=$!
 WID=$(wait_window)
 TRACE_MARK=0
 wait_trace "screen=Panelbox"
-sleep 1
 shot "$SCRATCH/watching1.png"
-sleep 0.3
-shot "$SCRATCH/watching2.png"
-bullets=$(python3 "$HERE/analyze.py" bullets "$SCRATCH/watching2.png")
+# The recorded game fires its first bursts at times its seed decides: look
+# for a while rather than at one moment.
+bullets=0
+for i in $(seq 1 12); do
+    sleep 0.25
+    shot "$SCRATCH/watching2.png"
+    bullets=$(python3 "$HERE/analyze.py" bullets "$SCRATCH/watching2.png")
+    [ "$bullets" -ge 3 ] && break
+done
 [ "$bullets" -ge 3 ] || fail "--replay: only $bullets bullets on the play screen"
 cmp -s "$SCRATCH/watching1.png" "$SCRATCH/watching2.png" && fail "--replay: the field stands still"
 echo "ok: --replay plays the game on the play screen ($bullets bullets in view, the field moving)"

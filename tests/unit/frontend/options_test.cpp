@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <functional>
 #include <memory>
 
 #include "frontend/options_screen.h"
@@ -150,9 +151,12 @@ TEST(OptionsKeysTest, EveryEntryEveryKey) {
          false, "optionbox", {"text on", "text off"}, "", "miraabc", "miraabc\r\n", true},
         {"text GBK cannot hold is refused", editing({"text:\xF0\x9F\x98\x80", "Enter"}), 10, false,
          WindowSize::Single, 3, true, "optionbox", {"text on"}, "", "mira", kMira, true},
-        {"at most 20 characters", editing({"text:abcdefghijklmnopqrstuvwxyz", "Enter"}), 10, false,
-         WindowSize::Single, 3, false, "optionbox", {"text on", "text off"}, "", "miraabcdefghijklmnop",
-         "miraabcdefghijklmnop\r\n", true},
+        {"C1 controls never get in", editing({"text:a\xC2\x85" "b\xC2\x9F", "Enter"}), 10, false, WindowSize::Single,
+         3, false, "optionbox", {"text on", "text off"}, "", "miraab", "miraab\r\n", true},
+        {"at most 32 characters, as start-up takes",
+         editing({"text:abcdefghijklmnopqrstuvwxyz0123456789", "Enter"}), 10, false, WindowSize::Single, 3, false,
+         "optionbox", {"text on", "text off"}, "", "miraabcdefghijklmnopqrstuvwxyz01",
+         "miraabcdefghijklmnopqrstuvwxyz01\r\n", true},
         {"text outside editing is ignored", {"text:abc", "compose:x"}, 10, false, WindowSize::Single, 0, false,
          "optionbox", {}, "", "mira", kMira, false},
     };
@@ -268,14 +272,36 @@ TEST(OptionsScreenTest, ANameWhoseGbkBytesReadAsUtf8IsWrittenAsUtf8) {
     EXPECT_EQ(nameAtStartUp(w.dir.path()), "脛");
 }
 
-TEST(OptionsScreenTest, AReadOnlyNameFileIsNotReplaced) {
-    OptionsWorld w;
-    ASSERT_EQ(::chmod(w.namePath.c_str(), 0444), 0);
-    w.steps(editing({"text:x", "Enter"}));
-    EXPECT_TRUE(w.options->editing());
-    EXPECT_EQ(w.game.playerName, "mira");
-    EXPECT_NE(w.options->message().Caption.find("NAME.txt"), std::string::npos);
-    EXPECT_EQ(test::readFile(w.namePath), "mira\r\n");
+TEST(OptionsScreenTest, ANameFileThatCannotBeReplacedStaysAsItIs) {
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"read-only", [](const std::string& p) { ASSERT_EQ(::chmod(p.c_str(), 0444), 0); }},
+        // Reading a pipe would wait for a writer forever.
+        {"a named pipe",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+         }},
+        {"a folder",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             ASSERT_EQ(::mkdir(p.c_str(), 0755), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        OptionsWorld w;
+        c.make(w.namePath);
+        w.steps(editing({"text:x", "Enter"}));
+        EXPECT_TRUE(w.options->editing()) << c.what;
+        EXPECT_EQ(w.game.playerName, "mira") << c.what;
+        EXPECT_NE(w.options->message().Caption.find("NAME.txt"), std::string::npos) << c.what;
+        struct stat st;
+        ASSERT_EQ(::lstat(w.namePath.c_str(), &st), 0) << c.what;
+        if (S_ISREG(st.st_mode)) EXPECT_EQ(test::readFile(w.namePath), "mira\r\n") << c.what;
+        EXPECT_NE(::stat((w.namePath + ".tmp").c_str(), &st), 0) << c.what << ": no temporary file left";
+    }
 }
 
 }  // namespace

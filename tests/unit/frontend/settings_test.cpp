@@ -46,6 +46,10 @@ TEST(SettingsTest, MissingAndUnreadableFilesGiveDefaults) {
     test::TempDir dir;
     expectDefaults(loadSettings(dir.path() + "/settings.ini"), "missing");
     expectDefaults(loadSettings(dir.path()), "a directory");
+    // A named pipe is not read (reading one would wait for a writer forever).
+    const std::string pipe = dir.path() + "/pipe.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    expectDefaults(loadSettings(pipe), "a named pipe");
 }
 
 TEST(SettingsTest, DamagedValuesFallBackOneByOne) {

@@ -44,9 +44,9 @@ struct StartupWorld {
     void writeName(const std::string& bytes) { std::ofstream(dir + "/NAME.txt", std::ios::binary) << bytes; }
 
     // Runs Form_Load; returns the exit status it ended with, or -1 if it returned.
-    int load() {
+    int load(bool watching = false) {
         try {
-            game.Form_Load();
+            game.Form_Load(watching);
             return -1;
         } catch (const ProgramEnd& end) {
             return end.status;
@@ -161,6 +161,42 @@ TEST_F(StartupTest, DigestChecksRunBeforeTheName) {
     EXPECT_GT(load(), 0);
     ASSERT_EQ(platform.messages.size(), 1u);
     EXPECT_EQ(platform.messages[0], "请不要修改游戏资源！");
+}
+
+// Watching a replay someone sent needs no name of one's own; everything else
+// start-up checks still stops it.
+TEST(StartupWatchingTest, NeedsNoPlayerNameButKeepsTheOtherChecks) {
+    const struct {
+        const char* what;
+        std::function<void(StartupWorld&)> setUp;
+        bool starts;
+    } cases[] = {
+        {"the default name", [](StartupWorld& t) { t.writeName("gelvi\r\n"); }, true},
+        {"no NAME.txt", [](StartupWorld& t) { fs::remove(t.dir + "/NAME.txt"); }, true},
+        {"an empty NAME.txt", [](StartupWorld& t) { t.writeName(""); }, true},
+        {"a name that is too long", [](StartupWorld& t) { t.writeName(std::string(40, 'n')); }, true},
+        {"a changed picture",
+         [](StartupWorld& t) {
+             t.writeName("gelvi\r\n");
+             std::ofstream(t.dir + "/picture/gelvi.bmp", std::ios::app | std::ios::binary) << "x";
+         },
+         false},
+        {"a missing unlisted picture", [](StartupWorld& t) { fs::remove(t.dir + "/picture/sheepl.bmp"); }, false},
+    };
+    for (const auto& c : cases) {
+        StartupWorld w;
+        c.setUp(w);
+        const int status = w.load(true);
+        if (c.starts) {
+            EXPECT_EQ(status, -1) << c.what;
+            EXPECT_TRUE(w.platform.messages.empty()) << c.what;
+            EXPECT_EQ(w.media.commands.size(), 3u) << c.what << ": the title music starts as usual";
+            EXPECT_TRUE(w.form.Timer4.Enabled) << c.what;
+        } else {
+            EXPECT_GT(status, 0) << c.what;
+            EXPECT_EQ(w.platform.messages.size(), 1u) << c.what;
+        }
+    }
 }
 
 void replaceWithPipe(const std::string& path) {

@@ -29,6 +29,16 @@ TEST(RecordColumns, FieldsStartUnderTheirHeadings) {
          "0               abcdefghijklmnopq Pelora       Normal"},
         {"a name equal to the heroine's", "5             Tavi          Tavi          Easy          ",
          "5               Tavi            Tavi           Easy"},
+        // A row never wraps: that would push the newest games off the screen.
+        {"a name of 32 Chinese characters is cut to fit the row",
+         "123           路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路  Pelora        Lunatic       ",
+         "123             路路路路路路路路路路路路路路路路路路… Pelora Lunatic"},
+        {"a name of 32 letters fits without a cut",
+         "99999999999999999999          nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn            Pelora        Lunatic       ",
+         "99999999999999999999 nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn Pelora Lunatic"},
+        {"a long score leaves less room for the name",
+         "99999999999999999999          路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路  Tavi          Easy          ",
+         "99999999999999999999 路路路路路路路路路路路路路路路路路路… Tavi Easy"},
         {"fewer than four fields", "4000          Tavi          Easy          ", "4000          Tavi          Easy          "},
         {"empty", "", ""},
     };

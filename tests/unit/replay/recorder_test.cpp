@@ -1,6 +1,7 @@
 // Where and when a finished game's replay is written, what it holds, and what
 // happens when it cannot be written.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <optional>
 
@@ -58,6 +59,12 @@ TEST(ReplayRecorderTest, TheReplayIsOnDiskBeforeTheRankingRequestAndMatchesTheLe
     EXPECT_EQ(path, dir.path() + "/replays/" + replayFileName(kept.time, kept.score));
     EXPECT_EQ(findReplayFor(dir.path() + "/replays", line), path);
     EXPECT_EQ(rig.game.hooks->keptReplayPath(), path);
+
+    // Looked through newest first, a pipe or a folder named like a later
+    // replay is passed over, not waited on.
+    ASSERT_EQ(::mkfifo((dir.path() + "/replays/99999999-999999-1.vrp").c_str(), 0644), 0);
+    ASSERT_EQ(::mkdir((dir.path() + "/replays/99999999-999998-1.vrp").c_str(), 0755), 0);
+    EXPECT_EQ(findReplayFor(dir.path() + "/replays", line), path);
 }
 
 TEST(ReplayRecorderTest, AReplayThatCannotBeWrittenIsReportedAndTheGameGoesOn) {

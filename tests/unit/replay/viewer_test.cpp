@@ -83,7 +83,10 @@ TEST_F(ViewerTest, EscEndsThePlaybackOnTheRecordedResult) {
     EXPECT_EQ(rig.form.showscore.Caption, std::to_string(recorded.score));
     EXPECT_EQ(rig.form.showsheep_final.Caption, std::to_string(recorded.sheep));
     EXPECT_FALSE(rig.form.Timer1.Enabled);
-    // Letting go of that Esc does not leave the screen at once.
+    // Held, the keyboard repeats that Esc; letting go of it does not leave the
+    // screen at once.
+    rig.replays.keyDown(vk::Escape, 0);
+    rig.replays.keyDown(vk::Escape, 0);
     rig.replays.keyUp(vk::Escape, 0);
     EXPECT_EQ(rig.game.activeScreen, "gameoverbox");
     EXPECT_THROW(press(vk::Escape), ProgramEnd);

@@ -4,8 +4,12 @@
 // within their rectangle, the logical picture scaled with its aspect kept.
 #include <gtest/gtest.h>
 
+#include "frontend/options_screen.h"
+#include "gameplay/game.h"
 #include "records/ledger.h"
 #include "records/record_columns.h"
+#include "support/fakes.h"
+#include "surface/sdl/fonts.h"
 #include "unit/sdl/render_fixture.h"
 
 namespace vorla::test {
@@ -280,6 +284,63 @@ TEST_F(RenderTest, RecordColumnsLineUpUnderTheirHeadingsInTheFontWeDrawWith) {
         SCOPED_TRACE(heading);
         const std::string field = heading == std::string("玩家名") ? "玩家" : heading == std::string("机体") ? "Pelora" : "Lunatic";
         EXPECT_EQ(width(line.substr(0, line.find(field))), width(header.substr(0, header.find(heading))));
+    }
+}
+
+TEST_F(RenderTest, TheWidestRecordRowAndItsMarkerFitOneLineOfTheRecordLabel) {
+    // A row that wrapped would push the newest games off the screen.
+    Fonts fonts;
+    const Label& label = Form1().scorelabel;
+    TTF_Font* f = fonts.get(label.font);
+    ASSERT_NE(f, nullptr);
+    std::string name;
+    for (int i = 0; i < 32; ++i) name += "路";
+    const std::string header = kRecordHeader;
+    for (const std::string& game : {"99999999999999999999 " + name + " Pelora Lunatic",
+                                    "99999999999999999999 " + std::string(32, 'W') + " Pelora Lunatic"}) {
+        SCOPED_TRACE(game);
+        const std::string list = alignRecordColumns(header + "\r\n" + game);
+        const std::string row = list.substr(list.find("\r\n") + 2) + "←";
+        int w = 0, h = 0;
+        TTF_SizeUTF8(f, row.c_str(), &w, &h);
+        EXPECT_LE(w, int(label.Width / 15));
+    }
+}
+
+TEST_F(RenderTest, TheLongestPlayerNameFitsItsBoxOnTheOptionsScreen) {
+    // A name of 32 characters, shown and being edited with its cursor, stays
+    // on the one line its box shows.
+    struct NoWindow : WindowControl {
+        void setFullscreen(bool) override {}
+        void setWindowSize(WindowSize) override {}
+        void startTextInput(double, double, double, double) override {}
+        void stopTextInput() override {}
+    } window;
+    FakePlatform platform;
+    RecordingMedia media;
+    Game game(form, platform, media);
+    OptionsScreen options(game, window, "/nonexistent/settings.ini");
+    Fonts fonts;
+    std::string chinese;
+    for (int i = 0; i < 32; ++i) chinese += "路";
+    for (const std::string& name : {chinese, std::string(32, 'W'), "Pelora的" + std::string(24, 'm')}) {
+        for (bool editing : {false, true}) {
+            SCOPED_TRACE(name + (editing ? " (editing)" : ""));
+            game.playerName = name;
+            options.open();
+            if (editing)
+                for (int key : {vk::Down, vk::Down, vk::Down, vk::Z}) options.keyDown(key, 0);
+            const Label& value = options.value(OptionsScreen::Name);
+            ASSERT_EQ(value.Caption, editing ? name + "_" : name);
+            TTF_Font* f = fonts.get(value.font);
+            ASSERT_NE(f, nullptr);
+            int w = 0, h = 0;
+            TTF_SizeUTF8(f, value.Caption.c_str(), &w, &h);
+            EXPECT_LE(w, int(value.Width / 15));
+            EXPECT_LE(h, int(value.Height / 15));
+            EXPECT_LE(value.Left + value.Width, form.optionbox.Width);
+            if (editing) options.keyDown(vk::Escape, 0);
+        }
     }
 }
 
