@@ -2,6 +2,9 @@
 // same answers on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "server/database.h"
 #include "server/migrations.h"
 #include "server/rank_process.h"
@@ -13,9 +16,9 @@ namespace {
 class StoreTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        const std::string url = test::freshDatabaseUrl(GetParam(), dir_);
-        if (url.empty()) GTEST_SKIP() << "PostgreSQL is not installed: " << test::PostgresCluster::instance().skipReason();
-        db_ = openDatabase(url, 2);
+        url_ = test::freshDatabaseUrl(GetParam(), dir_);
+        if (url_.empty()) GTEST_SKIP() << "PostgreSQL is not installed: " << test::PostgresCluster::instance().skipReason();
+        db_ = openDatabase(url_, 2);
         ASSERT_EQ(migrate(*db_), int(migrations().size()));
         store_ = std::make_unique<RankStore>(*db_);
     }
@@ -34,6 +37,7 @@ protected:
     }
 
     test::TempDir dir_;
+    std::string url_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<RankStore> store_;
 };
@@ -53,6 +57,25 @@ TEST_P(StoreTest, SameGameWithinTenMinutesIsStoredOnce) {
     EXPECT_FALSE(store_->add(other, "a", t + 2).duplicate);
     EXPECT_FALSE(store_->add(game("ann", 10), "a", t + 601).duplicate);  // ten minutes on: a new game
     EXPECT_EQ(store_->playerGames("ann", 100).size(), 4u);
+}
+
+TEST_P(StoreTest, TwinsArrivingTogetherAreStoredOnce) {
+    // A client's retry racing its first try: several connections store the
+    // same games at the same moment, in the same order.
+    auto db = openDatabase(url_, 6);
+    RankStore store(*db);
+    const long long t = 1'800'000'000;
+    const int kGames = 300;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> racers;
+    for (int n = 0; n < 6; ++n)
+        racers.emplace_back([&] {
+            ++ready;
+            while (ready < 6) std::this_thread::yield();
+            for (int i = 0; i < kGames; ++i) store.add(game("twin", 100 + i), "a", t);
+        });
+    for (auto& r : racers) r.join();
+    EXPECT_EQ(store_->playerGames("twin", 1000).size(), size_t(kGames));
 }
 
 TEST_P(StoreTest, LeaderboardOrderFilterAndPaging) {
