@@ -120,7 +120,9 @@ PostgresCluster::PostgresCluster() {
     }
     dir_ = pattern;
     int status = 0;
-    const std::string out = run(std::string(VORLA_PG_CLUSTER) + " start " + dir_ + " 2>&1", &status);
+    // Tied to this process: stopped even when the run crashes or is killed.
+    const std::string out =
+        run(std::string(VORLA_PG_CLUSTER) + " start " + dir_ + " " + std::to_string(getpid()) + " 2>&1", &status);
     if (status == 0) {
         url_ = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
     } else {
