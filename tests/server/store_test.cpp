@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "server/database.h"
@@ -76,6 +79,26 @@ TEST_P(StoreTest, TwinsArrivingTogetherAreStoredOnce) {
         });
     for (auto& r : racers) r.join();
     EXPECT_EQ(store_->playerGames("twin", 1000).size(), size_t(kGames));
+}
+
+TEST_P(StoreTest, WritesGoOnAfterAnotherProcessHeldTheDatabaseTooLong) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "SQLite's file lock only";
+    const long long id = store_->add(game("ann", 10), "a", 1).id;
+    // Another process (here a database of its own on the same file) keeps
+    // the write lock past the busy timeout: the replay cannot be stored.
+    auto other = openDatabase(url_, 1);
+    auto holder = other->acquire();
+    holder->begin();
+    EXPECT_THROW(store_->attachReplay(id, "bytes", 1, "{}", 2), DatabaseError);
+    holder->rollback();
+    // Once it lets go, this server writes again.
+    auto next = std::async(std::launch::async, [this] { return store_->add(game("bob", 20), "a", 3).id; });
+    if (next.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the store still waits for a lock nobody holds";
+        std::_Exit(1);  // the waiting thread cannot be joined
+    }
+    EXPECT_GT(next.get(), 0);
+    EXPECT_TRUE(store_->attachReplay(id, "bytes", 1, "{}", 4) > 0);
 }
 
 TEST_P(StoreTest, LeaderboardOrderFilterAndPaging) {
