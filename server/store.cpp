@@ -134,8 +134,8 @@ std::optional<long long> RankStore::matchUnverified(const Submission& s) {
     return number(r[0][0]);
 }
 
-long long RankStore::attachReplay(long long submissionId, const std::string& bytes, long long ticks,
-                                  const std::string& result, long long now) {
+std::optional<long long> RankStore::attachReplay(long long submissionId, const std::string& bytes, long long ticks,
+                                                 const std::string& result, long long now) {
     auto c = db_.acquire();
     c->begin();
     try {
@@ -144,7 +144,15 @@ long long RankStore::attachReplay(long long submissionId, const std::string& byt
             "RETURNING id",
             {Param(submissionId), Param::bytes(bytes), Param(ticks), Param(result), Param(now)});
         const long long id = number(r.at(0)[0]);
-        c->query("UPDATE submissions SET verified = 1, replay_id = $1 WHERE id = $2", {Param(id), Param(submissionId)});
+        // Two uploads of one replay at the same moment both find the game
+        // unverified; only the first marks it, the second keeps nothing.
+        const Rows marked =
+            c->query("UPDATE submissions SET verified = 1, replay_id = $1 WHERE id = $2 AND verified = 0 RETURNING id",
+                     {Param(id), Param(submissionId)});
+        if (marked.empty()) {
+            c->rollback();
+            return std::nullopt;
+        }
         c->commit();
         return id;
     } catch (...) {

@@ -98,7 +98,7 @@ TEST_P(StoreTest, WritesGoOnAfterAnotherProcessHeldTheDatabaseTooLong) {
         std::_Exit(1);  // the waiting thread cannot be joined
     }
     EXPECT_GT(next.get(), 0);
-    EXPECT_TRUE(store_->attachReplay(id, "bytes", 1, "{}", 4) > 0);
+    EXPECT_TRUE(store_->attachReplay(id, "bytes", 1, "{}", 4));
 }
 
 TEST_P(StoreTest, LeaderboardOrderFilterAndPaging) {
@@ -143,13 +143,17 @@ TEST_P(StoreTest, ReplayMarksItsSubmissionVerified) {
     ASSERT_TRUE(match);
     EXPECT_EQ(*match, second);  // the newest game waiting for its replay
     const std::string bytes("VRP\0\x01\xFF binary", 14);
-    const long long replay = store_->attachReplay(second, bytes, 1234, "{}", t + 701);
+    const long long replay = store_->attachReplay(second, bytes, 1234, "{}", t + 701).value_or(0);
     EXPECT_EQ(store_->replayBytes(replay), bytes);
     EXPECT_TRUE(store_->find(second)->verified);
     EXPECT_EQ(store_->find(second)->replayId, replay);
     EXPECT_EQ(store_->matchUnverified(game("ann", 10)), first);
     EXPECT_FALSE(store_->matchUnverified(game("bob", 10)));
     EXPECT_FALSE(store_->replayBytes(replay + 100));
+    // A twin upload that matched the same game a moment earlier keeps nothing.
+    EXPECT_FALSE(store_->attachReplay(second, bytes, 1234, "{}", t + 702));
+    EXPECT_EQ(store_->find(second)->replayId, replay);
+    EXPECT_EQ(db_->query("SELECT id FROM replays").size(), 1u);
 }
 
 TEST_P(StoreTest, RateLimitCountsPerAddressAndMinute) {
