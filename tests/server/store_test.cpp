@@ -50,6 +50,29 @@ TEST_P(StoreTest, MigrationsRunOnce) {
     EXPECT_EQ(db_->query("SELECT version FROM schema_migrations ORDER BY version").size(), migrations().size());
 }
 
+TEST_P(StoreTest, ServersStartingTogetherOnAnEmptyDatabase) {
+    // Several servers started at once on a database none has set up yet:
+    // each brings the schema up to date or finds it done, none fails.
+    test::TempDir dir;
+    const std::string url = test::freshDatabaseUrl(GetParam(), dir);
+    std::vector<std::unique_ptr<Database>> dbs;
+    for (int n = 0; n < 4; ++n) dbs.push_back(openDatabase(url, 1));
+    std::atomic<int> ready{0}, applied{0};
+    std::vector<std::thread> servers;
+    for (auto& db : dbs)
+        servers.emplace_back([&ready, &applied, &db] {
+            ++ready;
+            while (ready < 4) std::this_thread::yield();
+            try {
+                applied += migrate(*db);
+            } catch (const DatabaseError& e) {
+                ADD_FAILURE() << e.what();
+            }
+        });
+    for (auto& s : servers) s.join();
+    EXPECT_EQ(applied, int(migrations().size()));
+}
+
 TEST_P(StoreTest, SameGameWithinTenMinutesIsStoredOnce) {
     const long long t = 1'800'000'000;
     EXPECT_FALSE(store_->add(game("ann", 10), "a", t).duplicate);
