@@ -43,8 +43,9 @@ std::string run(const std::string& command, int* status) {
 
 }  // namespace
 
-RankProcess::RankProcess(const std::string& databaseUrl, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {VORLA_RANK_BIN, "--listen", "127.0.0.1:0", "--database", databaseUrl};
+RankProcess::RankProcess(const std::string& databaseUrl, const std::vector<std::string>& args,
+                         const std::string& program) {
+    std::vector<std::string> argv = {program, "--listen", "127.0.0.1:0", "--database", databaseUrl};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
