@@ -2,8 +2,8 @@
 # A throw-away PostgreSQL cluster for the ranking server's tests and load tool.
 #   pg_cluster.sh start DIR OWNER_PID   creates and starts a cluster in DIR
 #                             (listening on a unix socket in DIR only, no TCP),
-#                             prints its URL; it is stopped as soon as process
-#                             OWNER_PID ends, however it ends
+#                             prints its URL; it is stopped and DIR removed as
+#                             soon as process OWNER_PID ends, however it ends
 #   pg_cluster.sh stop DIR    stops it (DIR is left for the caller to remove)
 # Exit status 3: PostgreSQL is not installed here.
 set -euo pipefail
@@ -53,14 +53,15 @@ start)
     # A test run that crashes, fails an assertion at exit or is killed on a
     # timeout never reaches its own stop: this watchdog, in a session of its
     # own and holding none of the caller's output, stops the cluster when the
-    # owner is gone, so no postmaster outlives its run. It ends by itself once
-    # the cluster is stopped or its folder removed.
+    # owner is gone, so no postmaster (nor its folder) outlives its run. It
+    # ends by itself once the cluster is stopped or its folder removed.
     setsid bash -c '
         dir=$1 bin=$2 owner=$3 since=$4
         '"$(declare -f started_at as_owner)"'
         while [[ -f "$dir/data/postmaster.pid" ]]; do
             if [[ "$(started_at "$owner")" != "$since" ]]; then
                 as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w -t 60 stop
+                rm -rf "$dir"  # nobody is left to remove it
                 break
             fi
             sleep 1

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The tests' PostgreSQL cluster never outlives the run it belongs to: while
 # its owner lives it serves, and once the owner is killed (before anyone has
-# even reaped it) the cluster stops by itself. A postmaster left behind would
+# even reaped it) the cluster stops by itself and its folder is removed. A postmaster left behind would
 # hold memory and files into the next CI run on the same machine.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -52,4 +52,9 @@ done
 kill -0 "$postmaster" 2>/dev/null && fail "the postmaster ($postmaster) is still running 60 s after its owner was killed"
 wait "$owner" 2>/dev/null || true
 owner=
-echo "ok: the cluster stopped by itself once its owner was killed"
+for _ in $(seq 1 20); do
+    [ -e "$dir" ] || break
+    sleep 0.5
+done
+[ -e "$dir" ] && fail "the cluster's folder $dir is left behind"
+echo "ok: the cluster stopped by itself once its owner was killed, and its folder went with it"
