@@ -43,12 +43,6 @@ int number(const char* text, const char* option) {
     return int(n);
 }
 
-std::string ownPath() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    return n > 0 ? std::string(buf, size_t(n)) : std::string("vorla-rank");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -96,7 +90,10 @@ int main(int argc, char** argv) {
         auto db = openDatabase(url, options.threads);
         const int applied = migrate(*db);
         RankStore store(*db);
-        auto verifier = std::make_unique<VerifyPool>(ownPath(), limits);
+        // Each child runs this very program: /proc/self/exe still reaches it
+        // after a rebuild has replaced (unlinked) the file we started from,
+        // where the path would name a missing or newer file.
+        auto verifier = std::make_unique<VerifyPool>("/proc/self/exe", limits);
         RankServer server(store, verifier.get(), options);
         const int bound = server.bind(host, port);
         if (bound < 0) {

@@ -25,7 +25,7 @@ echo "== SQLite"
 
 echo "== PostgreSQL"
 mkdir "$WORK/pg"
-if URL=$("$ROOT/tests/server/pg_cluster.sh" start "$WORK/pg"); then
+if URL=$("$ROOT/tests/server/pg_cluster.sh" start "$WORK/pg" $$); then
     PG_UP=1
     "$LOAD" --rank "$RANK" --database "$URL" "$@"
 else

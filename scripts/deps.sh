@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Vorla needs, skipping those already present.
 #   scripts/deps.sh          what building and playing the game needs
-#   scripts/deps.sh --server also what the ranking server needs
-#   scripts/deps.sh --test   everything: the server, the tests and benchmarks
+#   scripts/deps.sh --server what building the ranking server needs (the game's
+#                            libraries, for the shared core, without its fonts
+#                            and soundfont)
+#   scripts/deps.sh --test   everything: the game, the server, the tests and benchmarks
 # apt's own output goes to build/deps.log and is shown only when it fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 # One list per purpose; a new purpose gets its own list and its own switch.
-# Building and playing the game.
-game_packages=(
+# Building anything here: the configure step looks for the game's libraries.
+build_packages=(
   g++ make cmake pkg-config ccache
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libcurl4-openssl-dev libx11-dev
+)
+# Playing the game: its fonts and its music's soundfont.
+game_packages=(
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
   timgm6mb-soundfont
 )
@@ -29,11 +34,13 @@ hardening_packages=(clang libclang-rt-14-dev)
 # in headless Chromium, and curl and sqlite3 for the shell tests.
 server_test_packages=(postgresql chromium curl sqlite3)
 
-packages=("${game_packages[@]}")
+packages=("${build_packages[@]}")
 case "${1:-}" in
+  "") packages+=("${game_packages[@]}") ;;
   --server) packages+=("${server_packages[@]}") ;;
-  --test) packages+=("${server_packages[@]}" "${unit_test_packages[@]}" "${window_test_packages[@]}"
-                     "${hardening_packages[@]}" "${server_test_packages[@]}") ;;
+  --test) packages+=("${game_packages[@]}" "${server_packages[@]}" "${unit_test_packages[@]}"
+                     "${window_test_packages[@]}" "${hardening_packages[@]}" "${server_test_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--server | --test]" >&2; exit 2 ;;
 esac
 
 missing=()

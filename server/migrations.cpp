@@ -62,14 +62,30 @@ std::string spell(std::string sql, Dialect d) {
 
 int migrate(Database& db) {
     auto c = db.acquire();
+    // Servers starting together on one PostgreSQL take turns for the whole
+    // of it, the bookkeeping table's creation included (two concurrent
+    // CREATE TABLE IF NOT EXISTS can both try to create it); the later ones
+    // then find everything done. The lock belongs to the session, so it is
+    // let go here whatever happens. SQLite's BEGIN IMMEDIATE serializes
+    // servers on one file by itself.
+    const bool postgres = db.dialect() == Dialect::Postgres;
+    if (postgres) c->query("SELECT pg_advisory_lock(7460)");
+    struct Unlock {
+        Database::Lease& c;
+        bool on;
+        ~Unlock() {
+            if (!on) return;
+            try {
+                c->query("SELECT pg_advisory_unlock(7460)");
+            } catch (...) {
+            }
+        }
+    } unlock{c, postgres};
     c->script("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
     int ran = 0;
     for (const Migration& m : migrations()) {
         c->begin();
         try {
-            // Two servers starting together on one PostgreSQL: the second waits
-            // here and then finds the migration done.
-            if (db.dialect() == Dialect::Postgres) c->query("SELECT pg_advisory_xact_lock(7460)");
             const Rows have = c->query("SELECT version FROM schema_migrations WHERE version = $1", {Param(m.version)});
             if (have.empty()) {
                 c->script(spell(m.sql, db.dialect()));

@@ -177,10 +177,15 @@ void RankServer::routes() {
             noMatch.error = "no unverified submission matches this replay";
             return json(res, 409, outcomeJson("unmatched", noMatch));
         }
-        const long long id = store_.attachReplay(*match, req.body, o.ticks, o.json, now());
+        const auto id = store_.attachReplay(*match, req.body, o.ticks, o.json, now());
+        if (!id) {
+            VerifyOutcome taken = o;
+            taken.error = "the matching submission was verified by another upload";
+            return json(res, 409, outcomeJson("unmatched", taken));
+        }
         json(res, 200,
              outcomeJson("reproduced", o,
-                         ",\"submission\":" + std::to_string(*match) + ",\"replay\":\"/replays/" + std::to_string(id) +
+                         ",\"submission\":" + std::to_string(*match) + ",\"replay\":\"/replays/" + std::to_string(*id) +
                              ".vrp\""));
     });
 

@@ -86,8 +86,12 @@ public:
     }
 
     void begin() override {
-        transactionLock_ = std::unique_lock<std::mutex>(*writeLock_);
+        std::unique_lock<std::mutex> lock(*writeLock_);
+        // Another process may hold the database past the busy timeout: then
+        // BEGIN throws and the lock goes with `lock`, or every later write
+        // of this server would wait for it forever.
         script("BEGIN IMMEDIATE");
+        transactionLock_ = std::move(lock);
         inTransaction_ = true;
     }
     void commit() override { finish("COMMIT"); }

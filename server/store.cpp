@@ -31,6 +31,19 @@ std::vector<Entry> entries(const Rows& rows) {
     return out;
 }
 
+// FNV-1a over every field that makes two submissions the same game. The
+// migrations' own lock (7460) may collide with it; that only makes one wait.
+long long submissionLockKey(const Submission& s) {
+    unsigned long long h = 14695981039346656037ULL;
+    auto mix = [&h](const std::string& field) {
+        for (unsigned char c : field) h = (h ^ c) * 1099511628211ULL;
+        h = (h ^ 0xFF) * 1099511628211ULL;  // a separator no UTF-8 text holds
+    };
+    for (const std::string& f : {s.name, std::to_string(s.score), std::to_string(s.sheep), s.difficulty, s.character, s.time})
+        mix(f);
+    return static_cast<long long>(h);
+}
+
 }  // namespace
 
 bool RankStore::allowRequest(const std::string& address, long long now, long long limit) {
@@ -47,15 +60,41 @@ bool RankStore::allowRequest(const std::string& address, long long now, long lon
 }
 
 Added RankStore::add(const Submission& s, const std::string& address, long long now) {
-    const Rows r = db_.query(
+    static const char kInsertUnlessRecent[] =
         "INSERT INTO submissions (name, score, sheep, difficulty, heroine, client_time, received_at, address) "
         "SELECT CAST($1 AS TEXT), CAST($2 AS BIGINT), CAST($3 AS BIGINT), CAST($4 AS TEXT), CAST($5 AS TEXT), "
         "CAST($6 AS TEXT), CAST($7 AS BIGINT), CAST($8 AS TEXT) "
         "WHERE NOT EXISTS (SELECT 1 FROM submissions WHERE name = $1 AND score = CAST($2 AS BIGINT) "
         "AND sheep = CAST($3 AS BIGINT) AND difficulty = $4 AND heroine = $5 AND client_time = $6 "
-        "AND received_at > CAST($9 AS BIGINT)) RETURNING id",
-        {Param(s.name), Param(s.score), Param(s.sheep), Param(s.difficulty), Param(s.character), Param(s.time),
-         Param(now), Param(address), Param(now - kDuplicateWindowSeconds)});
+        "AND received_at > CAST($9 AS BIGINT)) RETURNING id";
+    const std::vector<Param> params = {Param(s.name), Param(s.score),     Param(s.sheep),
+                                       Param(s.difficulty), Param(s.character), Param(s.time),
+                                       Param(now),          Param(address),     Param(now - kDuplicateWindowSeconds)};
+    Rows r;
+    if (db_.dialect() == Dialect::Sqlite) {
+        // SQLite takes its write lock before the statement reads: the check
+        // and the insert are already one step.
+        r = db_.query(kInsertUnlessRecent, params);
+    } else {
+        // PostgreSQL's NOT EXISTS cannot see a twin that another connection
+        // is inserting at the same moment, so both would be stored. A lock on
+        // the game's fields, held until commit, makes the twins take turns;
+        // the second then sees the first. Unrelated games sharing a key only
+        // wait a moment.
+        auto c = db_.acquire();
+        c->begin();
+        try {
+            c->query("SELECT pg_advisory_xact_lock(CAST($1 AS BIGINT))", {Param(submissionLockKey(s))});
+            r = c->query(kInsertUnlessRecent, params);
+            c->commit();
+        } catch (...) {
+            try {
+                c->rollback();
+            } catch (...) {
+            }
+            throw;
+        }
+    }
     Added a;
     if (r.empty())
         a.duplicate = true;
@@ -95,8 +134,8 @@ std::optional<long long> RankStore::matchUnverified(const Submission& s) {
     return number(r[0][0]);
 }
 
-long long RankStore::attachReplay(long long submissionId, const std::string& bytes, long long ticks,
-                                  const std::string& result, long long now) {
+std::optional<long long> RankStore::attachReplay(long long submissionId, const std::string& bytes, long long ticks,
+                                                 const std::string& result, long long now) {
     auto c = db_.acquire();
     c->begin();
     try {
@@ -105,7 +144,15 @@ long long RankStore::attachReplay(long long submissionId, const std::string& byt
             "RETURNING id",
             {Param(submissionId), Param::bytes(bytes), Param(ticks), Param(result), Param(now)});
         const long long id = number(r.at(0)[0]);
-        c->query("UPDATE submissions SET verified = 1, replay_id = $1 WHERE id = $2", {Param(id), Param(submissionId)});
+        // Two uploads of one replay at the same moment both find the game
+        // unverified; only the first marks it, the second keeps nothing.
+        const Rows marked =
+            c->query("UPDATE submissions SET verified = 1, replay_id = $1 WHERE id = $2 AND verified = 0 RETURNING id",
+                     {Param(id), Param(submissionId)});
+        if (marked.empty()) {
+            c->rollback();
+            return std::nullopt;
+        }
         c->commit();
         return id;
     } catch (...) {

@@ -50,8 +50,9 @@ public:
 
     // The newest unverified submission that matches a replay's record.
     std::optional<long long> matchUnverified(const Submission& s);
-    // Stores the replay and marks its submission verified, together.
-    long long attachReplay(long long submissionId, const std::string& bytes, long long ticks,
+    // Stores the replay and marks its submission verified, together; nothing
+    // when the submission was verified already (by a twin upload).
+    std::optional<long long> attachReplay(long long submissionId, const std::string& bytes, long long ticks,
                            const std::string& result, long long now);
     std::optional<std::string> replayBytes(long long replayId);
 

@@ -8,8 +8,10 @@ start_rank_server() {
     mkdir -p "$dir"
     (cd "$dir" && exec "$rank" --listen 127.0.0.1:0 --database sqlite:rank.db >server.log 2>server.err) &
     SERVER_PID=$!
-    for _ in $(seq 1 200); do
+    # Up to 30 s, as the C++ tests allow: a loaded two-core machine can be slow to start it.
+    for _ in $(seq 1 600); do
         grep -q "listening on" "$dir/server.log" 2>/dev/null && break
+        kill -0 "$SERVER_PID" 2>/dev/null || break
         sleep 0.05
     done
     port=$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$dir/server.log" | grep -o '[0-9]*$') ||

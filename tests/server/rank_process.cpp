@@ -43,8 +43,9 @@ std::string run(const std::string& command, int* status) {
 
 }  // namespace
 
-RankProcess::RankProcess(const std::string& databaseUrl, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {VORLA_RANK_BIN, "--listen", "127.0.0.1:0", "--database", databaseUrl};
+RankProcess::RankProcess(const std::string& databaseUrl, const std::vector<std::string>& args,
+                         const std::string& program) {
+    std::vector<std::string> argv = {program, "--listen", "127.0.0.1:0", "--database", databaseUrl};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
@@ -120,7 +121,9 @@ PostgresCluster::PostgresCluster() {
     }
     dir_ = pattern;
     int status = 0;
-    const std::string out = run(std::string(VORLA_PG_CLUSTER) + " start " + dir_ + " 2>&1", &status);
+    // Tied to this process: stopped even when the run crashes or is killed.
+    const std::string out =
+        run(std::string(VORLA_PG_CLUSTER) + " start " + dir_ + " " + std::to_string(getpid()) + " 2>&1", &status);
     if (status == 0) {
         url_ = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
     } else {

@@ -16,7 +16,9 @@ class RankProcess {
 public:
     // Starts `vorla-rank --listen 127.0.0.1:0 --database URL ARGS...` and
     // waits until it listens. Throws std::runtime_error when it does not.
-    RankProcess(const std::string& databaseUrl, const std::vector<std::string>& args = {});
+    // `program` is the vorla-rank to run (the one built by default).
+    RankProcess(const std::string& databaseUrl, const std::vector<std::string>& args = {},
+                const std::string& program = VORLA_RANK_BIN);
     ~RankProcess();
     int port() const { return port_; }
     // SIGTERM, then the exit status (-1 when it had to be killed).

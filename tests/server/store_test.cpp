@@ -2,6 +2,12 @@
 // same answers on SQLite and on PostgreSQL.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
+#include <thread>
+
 #include "server/database.h"
 #include "server/migrations.h"
 #include "server/rank_process.h"
@@ -13,9 +19,9 @@ namespace {
 class StoreTest : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        const std::string url = test::freshDatabaseUrl(GetParam(), dir_);
-        if (url.empty()) GTEST_SKIP() << "PostgreSQL is not installed: " << test::PostgresCluster::instance().skipReason();
-        db_ = openDatabase(url, 2);
+        url_ = test::freshDatabaseUrl(GetParam(), dir_);
+        if (url_.empty()) GTEST_SKIP() << "PostgreSQL is not installed: " << test::PostgresCluster::instance().skipReason();
+        db_ = openDatabase(url_, 2);
         ASSERT_EQ(migrate(*db_), int(migrations().size()));
         store_ = std::make_unique<RankStore>(*db_);
     }
@@ -34,6 +40,7 @@ protected:
     }
 
     test::TempDir dir_;
+    std::string url_;
     std::unique_ptr<Database> db_;
     std::unique_ptr<RankStore> store_;
 };
@@ -41,6 +48,29 @@ protected:
 TEST_P(StoreTest, MigrationsRunOnce) {
     EXPECT_EQ(migrate(*db_), 0);
     EXPECT_EQ(db_->query("SELECT version FROM schema_migrations ORDER BY version").size(), migrations().size());
+}
+
+TEST_P(StoreTest, ServersStartingTogetherOnAnEmptyDatabase) {
+    // Several servers started at once on a database none has set up yet:
+    // each brings the schema up to date or finds it done, none fails.
+    test::TempDir dir;
+    const std::string url = test::freshDatabaseUrl(GetParam(), dir);
+    std::vector<std::unique_ptr<Database>> dbs;
+    for (int n = 0; n < 4; ++n) dbs.push_back(openDatabase(url, 1));
+    std::atomic<int> ready{0}, applied{0};
+    std::vector<std::thread> servers;
+    for (auto& db : dbs)
+        servers.emplace_back([&ready, &applied, &db] {
+            ++ready;
+            while (ready < 4) std::this_thread::yield();
+            try {
+                applied += migrate(*db);
+            } catch (const DatabaseError& e) {
+                ADD_FAILURE() << e.what();
+            }
+        });
+    for (auto& s : servers) s.join();
+    EXPECT_EQ(applied, int(migrations().size()));
 }
 
 TEST_P(StoreTest, SameGameWithinTenMinutesIsStoredOnce) {
@@ -53,6 +83,45 @@ TEST_P(StoreTest, SameGameWithinTenMinutesIsStoredOnce) {
     EXPECT_FALSE(store_->add(other, "a", t + 2).duplicate);
     EXPECT_FALSE(store_->add(game("ann", 10), "a", t + 601).duplicate);  // ten minutes on: a new game
     EXPECT_EQ(store_->playerGames("ann", 100).size(), 4u);
+}
+
+TEST_P(StoreTest, TwinsArrivingTogetherAreStoredOnce) {
+    // A client's retry racing its first try: several connections store the
+    // same games at the same moment, in the same order.
+    auto db = openDatabase(url_, 6);
+    RankStore store(*db);
+    const long long t = 1'800'000'000;
+    const int kGames = 300;
+    std::atomic<int> ready{0};
+    std::vector<std::thread> racers;
+    for (int n = 0; n < 6; ++n)
+        racers.emplace_back([&] {
+            ++ready;
+            while (ready < 6) std::this_thread::yield();
+            for (int i = 0; i < kGames; ++i) store.add(game("twin", 100 + i), "a", t);
+        });
+    for (auto& r : racers) r.join();
+    EXPECT_EQ(store_->playerGames("twin", 1000).size(), size_t(kGames));
+}
+
+TEST_P(StoreTest, WritesGoOnAfterAnotherProcessHeldTheDatabaseTooLong) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "SQLite's file lock only";
+    const long long id = store_->add(game("ann", 10), "a", 1).id;
+    // Another process (here a database of its own on the same file) keeps
+    // the write lock past the busy timeout: the replay cannot be stored.
+    auto other = openDatabase(url_, 1);
+    auto holder = other->acquire();
+    holder->begin();
+    EXPECT_THROW(store_->attachReplay(id, "bytes", 1, "{}", 2), DatabaseError);
+    holder->rollback();
+    // Once it lets go, this server writes again.
+    auto next = std::async(std::launch::async, [this] { return store_->add(game("bob", 20), "a", 3).id; });
+    if (next.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "the store still waits for a lock nobody holds";
+        std::_Exit(1);  // the waiting thread cannot be joined
+    }
+    EXPECT_GT(next.get(), 0);
+    EXPECT_TRUE(store_->attachReplay(id, "bytes", 1, "{}", 4));
 }
 
 TEST_P(StoreTest, LeaderboardOrderFilterAndPaging) {
@@ -97,13 +166,17 @@ TEST_P(StoreTest, ReplayMarksItsSubmissionVerified) {
     ASSERT_TRUE(match);
     EXPECT_EQ(*match, second);  // the newest game waiting for its replay
     const std::string bytes("VRP\0\x01\xFF binary", 14);
-    const long long replay = store_->attachReplay(second, bytes, 1234, "{}", t + 701);
+    const long long replay = store_->attachReplay(second, bytes, 1234, "{}", t + 701).value_or(0);
     EXPECT_EQ(store_->replayBytes(replay), bytes);
     EXPECT_TRUE(store_->find(second)->verified);
     EXPECT_EQ(store_->find(second)->replayId, replay);
     EXPECT_EQ(store_->matchUnverified(game("ann", 10)), first);
     EXPECT_FALSE(store_->matchUnverified(game("bob", 10)));
     EXPECT_FALSE(store_->replayBytes(replay + 100));
+    // A twin upload that matched the same game a moment earlier keeps nothing.
+    EXPECT_FALSE(store_->attachReplay(second, bytes, 1234, "{}", t + 702));
+    EXPECT_EQ(store_->find(second)->replayId, replay);
+    EXPECT_EQ(db_->query("SELECT id FROM replays").size(), 1u);
 }
 
 TEST_P(StoreTest, RateLimitCountsPerAddressAndMinute) {

@@ -2,6 +2,9 @@
 // ranking GET, then its replay; the game's own verifier decides the mark.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "records/md5.h"
 #include "records/ranking.h"
 #include "replay/format.h"
@@ -90,6 +93,22 @@ TEST_P(VerifiedTest, ReplayWithoutItsRankingGetIsNotStored) {
     const test::Reply answer = test::httpPost(server_->port(), "/replays", encodeReplay(recorded()));
     EXPECT_EQ(answer.status, 409) << answer.body;
     EXPECT_TRUE(db_->query("SELECT id FROM replays").empty());
+}
+
+TEST_P(VerifiedTest, ReplaysStillVerifyAfterTheProgramFileWasReplaced) {
+    // A rebuild replaces the file of a server that keeps running: its
+    // verifier children must still find the program they belong to.
+    server_.reset();
+    test::TempDir bin;
+    const std::string program = bin.path() + "/vorla-rank";
+    ASSERT_EQ(std::system(("cp '" VORLA_RANK_BIN "' '" + program + "'").c_str()), 0);
+    test::RankProcess server(url_, {}, program);
+    ASSERT_EQ(std::remove(program.c_str()), 0);
+    const ReplayFile& r = recorded();
+    ASSERT_EQ(test::httpGet(server.port(), rankingTarget(r)).status, 200);
+    const test::Reply answer = test::httpPost(server.port(), "/replays", encodeReplay(r));
+    EXPECT_EQ(answer.status, 200) << answer.body;
+    EXPECT_TRUE(store_->playerGames(r.playerName, 10).at(0).verified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, VerifiedTest, ::testing::Values("sqlite"));
