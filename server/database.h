@@ -55,6 +55,31 @@ public:
     virtual void rollback() = 0;
 };
 
+// One transaction on a connection: begun when made, rolled back when it goes
+// out of scope uncommitted, so a throw or an early return undoes it.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : c_(c) { c_.begin(); }
+    ~Transaction() {
+        if (committed_) return;
+        try {
+            c_.rollback();
+        } catch (...) {
+            // The connection is already broken; whatever threw says why.
+        }
+    }
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    void commit() {
+        c_.commit();
+        committed_ = true;
+    }
+
+private:
+    Connection& c_;
+    bool committed_ = false;
+};
+
 class Database {
 public:
     Database(Dialect dialect, std::vector<std::unique_ptr<Connection>> connections);

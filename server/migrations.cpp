@@ -84,23 +84,15 @@ int migrate(Database& db) {
     c->script("CREATE TABLE IF NOT EXISTS schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL)");
     int ran = 0;
     for (const Migration& m : migrations()) {
-        c->begin();
-        try {
-            const Rows have = c->query("SELECT version FROM schema_migrations WHERE version = $1", {Param(m.version)});
-            if (have.empty()) {
-                c->script(spell(m.sql, db.dialect()));
-                c->query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
-                         {Param(m.version), Param(static_cast<long long>(std::time(nullptr)))});
-                ++ran;
-            }
-            c->commit();
-        } catch (...) {
-            try {
-                c->rollback();
-            } catch (...) {
-            }
-            throw;
+        Transaction t(*c);
+        const Rows have = c->query("SELECT version FROM schema_migrations WHERE version = $1", {Param(m.version)});
+        if (have.empty()) {
+            c->script(spell(m.sql, db.dialect()));
+            c->query("INSERT INTO schema_migrations (version, applied_at) VALUES ($1, $2)",
+                     {Param(m.version), Param(static_cast<long long>(std::time(nullptr)))});
+            ++ran;
         }
+        t.commit();
     }
     return ran;
 }

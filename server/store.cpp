@@ -82,18 +82,10 @@ Added RankStore::add(const Submission& s, const std::string& address, long long 
         // the second then sees the first. Unrelated games sharing a key only
         // wait a moment.
         auto c = db_.acquire();
-        c->begin();
-        try {
-            c->query("SELECT pg_advisory_xact_lock(CAST($1 AS BIGINT))", {Param(submissionLockKey(s))});
-            r = c->query(kInsertUnlessRecent, params);
-            c->commit();
-        } catch (...) {
-            try {
-                c->rollback();
-            } catch (...) {
-            }
-            throw;
-        }
+        Transaction t(*c);
+        c->query("SELECT pg_advisory_xact_lock(CAST($1 AS BIGINT))", {Param(submissionLockKey(s))});
+        r = c->query(kInsertUnlessRecent, params);
+        t.commit();
     }
     Added a;
     if (r.empty())
@@ -137,31 +129,21 @@ std::optional<long long> RankStore::matchUnverified(const Submission& s) {
 std::optional<long long> RankStore::attachReplay(long long submissionId, const std::string& bytes, long long ticks,
                                                  const std::string& result, long long now) {
     auto c = db_.acquire();
-    c->begin();
-    try {
-        const Rows r = c->query(
-            "INSERT INTO replays (submission_id, bytes, ticks, result, received_at) VALUES ($1, $2, $3, $4, $5) "
-            "RETURNING id",
-            {Param(submissionId), Param::bytes(bytes), Param(ticks), Param(result), Param(now)});
-        const long long id = number(r.at(0)[0]);
-        // Two uploads of one replay at the same moment both find the game
-        // unverified; only the first marks it, the second keeps nothing.
-        const Rows marked =
-            c->query("UPDATE submissions SET verified = 1, replay_id = $1 WHERE id = $2 AND verified = 0 RETURNING id",
-                     {Param(id), Param(submissionId)});
-        if (marked.empty()) {
-            c->rollback();
-            return std::nullopt;
-        }
-        c->commit();
-        return id;
-    } catch (...) {
-        try {
-            c->rollback();
-        } catch (...) {
-        }
-        throw;
-    }
+    Transaction t(*c);
+    const Rows r = c->query(
+        "INSERT INTO replays (submission_id, bytes, ticks, result, received_at) VALUES ($1, $2, $3, $4, $5) "
+        "RETURNING id",
+        {Param(submissionId), Param::bytes(bytes), Param(ticks), Param(result), Param(now)});
+    const long long id = number(r.at(0)[0]);
+    // Two uploads of one replay at the same moment both find the game
+    // unverified; only the first marks it, the second keeps nothing (the
+    // transaction is rolled back as it goes out of scope).
+    const Rows marked =
+        c->query("UPDATE submissions SET verified = 1, replay_id = $1 WHERE id = $2 AND verified = 0 RETURNING id",
+                 {Param(id), Param(submissionId)});
+    if (marked.empty()) return std::nullopt;
+    t.commit();
+    return id;
 }
 
 std::optional<std::string> RankStore::replayBytes(long long replayId) {
