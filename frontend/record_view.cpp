@@ -14,6 +14,10 @@ const char kMarker[] = "←";
 
 void RecordView::load(std::vector<ListedRecord> records) {
     records_ = std::move(records);
+    // Laid out under the headings once, here, rather than on every move of
+    // the highlight; the marker is added after the layout, so it never counts
+    // as part of the difficulty.
+    for (ListedRecord& r : records_) r.shown = alignRecordRow(r.shown);
     highlight_ = 0;
     top_ = 0;
 }
@@ -26,13 +30,10 @@ void RecordView::move(int delta) {
 }
 
 std::string RecordView::caption() const {
-    // Each row is laid out under the headings before the marker is added, so
-    // the marker never counts as part of the difficulty.
     std::string text = kRecordHeader;
     const int end = std::min(int(records_.size()), top_ + kRows);
     for (int i = top_; i < end; ++i) {
-        std::string row = alignRecordColumns(std::string(kRecordHeader) + "\r\n" + records_[size_t(i)].shown);
-        text += row.substr(row.find("\r\n"));
+        text += "\r\n" + records_[size_t(i)].shown;
         if (i == highlight_) text += kMarker;
     }
     return text;

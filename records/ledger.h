@@ -43,7 +43,7 @@ bool appendLedgerLine(const std::string& path, const std::string& gbkLine);
 // not 1 to 20 digits are left out; bytes that are not GBK show as "?".
 std::string recordList(md5& engine, const std::string& ledgerBytes);
 // A listed game: its line as in Score.dat (GBK, no line end) and the part
-// before "#" in UTF-8, as the record screen shows it.
+// before "#" in UTF-8 (the record screen lays it out under its headings).
 struct ListedRecord {
     std::string ledgerLine;
     std::string shown;

@@ -80,6 +80,8 @@ std::vector<size_t> headingColumns(const std::string& header) {
     return at;
 }
 
+std::string alignRecordRow(const std::string& row) { return alignLine(row, headingColumns(kRecordHeader)); }
+
 std::string alignRecordColumns(const std::string& list) {
     const std::vector<size_t> at = headingColumns(kRecordHeader);
     std::string out;

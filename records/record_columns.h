@@ -23,5 +23,7 @@ std::vector<size_t> headingColumns(const std::string& header);
 // that does not hold the four fields is listed as it stands. A name too long
 // for the row is cut and ends in "…".
 std::string alignRecordColumns(const std::string& list);
+// One game's line laid out so; the same rule as a line of the list above.
+std::string alignRecordRow(const std::string& row);
 
 }  // namespace vorla
