@@ -16,11 +16,13 @@ public:
     // A play tick ran.
     void ticked() { ++ticks_; }
 
+    // Whether a frame may be drawn now at all: while play runs, only after a
+    // tick since the last one. Asked first, so a key between ticks costs no
+    // signature.
+    bool due(bool playing) const { return stale_ || !playing || ticks_ != ticksAtFrame_; }
     // Whether a frame with this signature is worth drawing now.
     bool wanted(std::uint64_t signature, bool playing) const {
-        if (stale_) return true;
-        if (drawnAny_ && signature == shown_) return false;
-        return !playing || ticks_ != ticksAtFrame_;
+        return due(playing) && (stale_ || !drawnAny_ || signature != shown_);
     }
     // A frame with this signature is on screen.
     void drawn(std::uint64_t signature) {

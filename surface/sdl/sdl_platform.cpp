@@ -134,10 +134,12 @@ void SdlPlatform::redrawIfDue() {
     dirty_ = false;
     // Nothing to see while minimised; the restore event asks for a frame.
     if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return;
+    const bool playing = form_->Timer1.Enabled;
+    if (!pacer_.due(playing)) return;
     const bool design = !designReady_ || designReady_();
     // Any value will do for the blank picture, as long as it stays the same.
     const std::uint64_t signature = design ? frameSignature(*form_) : 0;
-    if (!pacer_.wanted(signature, form_->Timer1.Enabled)) return;
+    if (!pacer_.wanted(signature, playing)) return;
     lastFrame_ = now();
     renderer_->frame(*form_, design);
     SDL_RenderPresent(sdlRenderer_);
