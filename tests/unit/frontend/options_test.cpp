@@ -299,7 +299,9 @@ TEST(OptionsScreenTest, ANameFileThatCannotBeReplacedStaysAsItIs) {
         EXPECT_NE(w.options->message().Caption.find("NAME.txt"), std::string::npos) << c.what;
         struct stat st;
         ASSERT_EQ(::lstat(w.namePath.c_str(), &st), 0) << c.what;
-        if (S_ISREG(st.st_mode)) EXPECT_EQ(test::readFile(w.namePath), "mira\r\n") << c.what;
+        if (S_ISREG(st.st_mode)) {
+            EXPECT_EQ(test::readFile(w.namePath), "mira\r\n") << c.what;
+        }
         EXPECT_NE(::stat((w.namePath + ".tmp").c_str(), &st), 0) << c.what << ": no temporary file left";
     }
 }
