@@ -6,40 +6,12 @@
 # terminal it stops at once naming NAME.txt; only the game's packages and the
 # game's target are asked for; apt's output shows only when it fails.
 # Argument: a scratch folder.
-set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-SOURCE=$(cd "$HERE/../.." && pwd)
-SCRATCH=$1/play_command
-rm -rf "$SCRATCH"
-mkdir -p "$SCRATCH"
+# shellcheck source=stand_ins.sh
+. "$HERE/stand_ins.sh" "$1" play_command
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-# Stand-ins on the PATH. dpkg-query reports every package installed except
-# those listed in $SCRATCH/missing; apt-get fails when $SCRATCH/apt-fails exists.
 # cmake records its arguments and, for a build, copies the data as the real
 # build does and leaves a game that records the name it starts with.
-stubs=$SCRATCH/stubs
-mkdir -p "$stubs"
-cat >"$stubs/dpkg-query" <<'STUB'
-#!/usr/bin/env bash
-pkg=${!#}
-echo "$pkg" >>"$SCRATCH/queried"
-grep -qx "$pkg" "$SCRATCH/missing" 2>/dev/null || printf 'install ok installed'
-STUB
-cat >"$stubs/apt-get" <<'STUB'
-#!/usr/bin/env bash
-echo "apt-get $*" >>"$SCRATCH/apt-calls"
-for i in $(seq 1 200); do echo "Unpacking something-$i ..."; done
-if [ -e "$SCRATCH/apt-fails" ]; then echo "E: Unable to locate package $*"; exit 100; fi
-STUB
-cat >"$stubs/sudo" <<'STUB'
-#!/usr/bin/env bash
-exec "$@"
-STUB
 cat >"$stubs/cmake" <<'STUB'
 #!/usr/bin/env bash
 root=$PWD
@@ -52,9 +24,9 @@ if [ "$1" = --build ]; then
 fi
 STUB
 chmod +x "$stubs"/*
-export SCRATCH REAL_CMAKE
-REAL_CMAKE=$(command -v cmake)
-export PATH="$stubs:$PATH"
+# The real cmake, found past the stand-in, does the data copy.
+REAL_CMAKE=$(PATH=${PATH#"$stubs:"} command -v cmake)
+export REAL_CMAKE
 
 # A fresh checkout: the scripts, the shipped data and the data copy.
 checkout() {

@@ -6,29 +6,10 @@
 # vorla-rank, and starts it on 127.0.0.1:8080 with SQLite in rank-data/,
 # passing its own arguments on.
 # Argument: a scratch folder.
-set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
-SOURCE=$(cd "$HERE/../.." && pwd)
-SCRATCH=$1/rank_server_command
-rm -rf "$SCRATCH"
-mkdir -p "$SCRATCH"
+# shellcheck source=stand_ins.sh
+. "$HERE/stand_ins.sh" "$1" rank_server_command
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-stubs=$SCRATCH/stubs
-mkdir -p "$stubs"
-cat >"$stubs/dpkg-query" <<'STUB'
-#!/usr/bin/env bash
-echo "${!#}" >>"$SCRATCH/queried"
-printf 'install ok installed'
-STUB
-cat >"$stubs/apt-get" <<'STUB'
-#!/usr/bin/env bash
-echo "apt-get $*" >>"$SCRATCH/apt-calls"
-STUB
 # cmake records its arguments; a build leaves a server that records how and
 # where it was started.
 cat >"$stubs/cmake" <<'STUB'
@@ -41,8 +22,6 @@ if [ "$1" = --build ]; then
 fi
 STUB
 chmod +x "$stubs"/*
-export SCRATCH
-export PATH="$stubs:$PATH"
 
 repo=$SCRATCH/repo
 mkdir -p "$repo"
