@@ -17,15 +17,19 @@ bool Game::collisionjudge(const Control& object1, const Control& object2) const 
            cx < object2.Left + object2.Width;
 }
 
+void Game::showGrazePanel() {
+    form.showgraze.Caption = std::to_string(grazeCount);
+    const Shape& bar = form.bombbar;
+    form.nowbombbar.Move(bar.Left, bar.Top, bombGauge * bar.Width / grazePerBomb, bar.Height);
+}
+
 void Game::grazeTest(Shape& bullet) {
     if (bullet.Tag != 1) return;
     grazeCount += 1;
-    form.showgraze.Caption = std::to_string(grazeCount);
     bullet.Tag = 0;
     bombGauge += 1;
-    const Shape& bar = form.bombbar;
     // Drawn before the award resets the gauge, so it stays full until the next graze.
-    form.nowbombbar.Move(bar.Left, bar.Top, bombGauge * bar.Width / grazePerBomb, bar.Height);
+    showGrazePanel();
     if (bombGauge >= grazePerBomb && bombs < 4) {
         bombs += 1;
         grazePerBomb += 1;

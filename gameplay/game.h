@@ -191,6 +191,7 @@ public:
     void parkBullet(int i);              // 4a
     bool outsideField(const Control& c) const;
     void grazeTest(Shape& bullet);       // 4d
+    void showGrazePanel();               // the graze count and next-bomb bar as they stand
     void hitTest(Shape& bullet);         // 4e
     void bigStarStep();                  // 5
     void burstStart();                   // 6

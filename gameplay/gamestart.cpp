@@ -136,9 +136,7 @@ void Game::freshPlayState() {
     form.Timer2.Enabled = false;
     form.playercover.Visible = true;
     // The side panel shows this game's figures from its first frame.
-    form.showgraze.Caption = std::to_string(grazeCount);
-    const Shape& bar = form.bombbar;
-    form.nowbombbar.Move(bar.Left, bar.Top, bombGauge * bar.Width / grazePerBomb, bar.Height);
+    showGrazePanel();
     fpsTicks = 0;
 }
 
