@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
 
         // The options screen, settings.ini and the pads.
         const std::string dir = sdl.AppPath();
-        SdlWindowControl window(sdl.window());
+        SdlWindowControl window(sdl.window(), sdl.fullscreen());
         OptionsScreen options(game, window, resolvePath(dir, kSettingsFile));
         game.optionsScreen = &options;
         window.onText = traced([&](const std::string& text) { options.textInput(text); });

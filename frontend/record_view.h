@@ -14,10 +14,13 @@ public:
     // Lines the label shows below its header.
     static constexpr int kRows = 24;
 
+    // The list in the ledger's order, the newest game highlighted and in view.
     void load(std::vector<ListedRecord> records);
     void clear() { load({}); }
     // Moves the highlight by delta (clamped), scrolling to keep it in view.
     void move(int delta);
+    // Highlights the game at index (clamped), scrolling to keep it in view.
+    void select(int index);
     // The header, then the rows in view; the highlighted one ends with a marker.
     std::string caption() const;
     // The highlighted game; nullptr when nothing is listed.

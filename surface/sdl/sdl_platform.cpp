@@ -19,6 +19,7 @@
 #include "surface/sdl/fullscreen.h"
 #include "surface/sdl/keymap.h"
 #include "surface/sdl/message_box.h"
+#include "surface/sdl/quiet_stderr.h"
 
 namespace vorla {
 
@@ -32,6 +33,12 @@ constexpr Micros kMaxFrameGap = 100000;
 // Longest wait without looking at the clock again.
 constexpr Micros kMaxWait = 250000;
 
+// For a player who started the game over SSH or outside a desktop session.
+const char kNoDisplayMessage[] =
+    "没有可以显示游戏窗口的桌面。请在桌面会话中启动游戏（需要 DISPLAY 或 WAYLAND_DISPLAY 指向一个显示）。\n"
+    "No display to show the window on. Start the game in a desktop session "
+    "(DISPLAY for X11 or WAYLAND_DISPLAY for Wayland must name a running display).";
+
 }  // namespace
 
 SdlPlatform::SdlPlatform() {
@@ -39,8 +46,21 @@ SdlPlatform::SdlPlatform() {
     ProbedDriverFacts facts;
     drawing_ = chooseDrawing(std::getenv("VORLA_RENDERER"), std::getenv("SDL_RENDER_DRIVER"), facts, &drawingReason_);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    int started;
+    {
+        // Each display SDL cannot reach adds a line of its own; the game's
+        // message below says what it means.
+        QuietStderr quiet;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    }
+    if (started != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    // With no display to reach, SDL falls back to a driver that draws
+    // nowhere: the game would run unseen for ever. Only a caller that asked
+    // for such a driver (the tests) gets one.
+    if (!hasDisplay() && !headlessDriverAsked()) {
+        SDL_Quit();
+        throw std::runtime_error(kNoDisplayMessage);
+    }
     if (TTF_Init() != 0) {
         SDL_Quit();
         throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
@@ -246,6 +266,12 @@ void SdlPlatform::MsgBox(const std::string& text) {
     }
     pacer_.invalidate();
     dirty_ = true;
+}
+
+bool SdlPlatform::headlessDriverAsked() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return asked && driver && SDL_strcasecmp(asked, driver) == 0;
 }
 
 bool SdlPlatform::hasDisplay() {
