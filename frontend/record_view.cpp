@@ -17,7 +17,7 @@ void RecordView::load(std::vector<ListedRecord> records) {
     // Laid out under the headings once, here, rather than on every move of
     // the highlight; the marker is added after the layout, so it never counts
     // as part of the difficulty.
-    for (ListedRecord& r : records_) r.shown = alignRecordRow(r.shown);
+    for (ListedRecord& r : records_) r.shown = alignRecordRow(r.shown, textWidth);
     // The list keeps the ledger's order, oldest first, but a player arriving
     // from a game over looks for the game just played: start on the newest.
     highlight_ = std::max(0, size() - 1);

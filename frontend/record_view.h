@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "records/ledger.h"
+#include "records/record_columns.h"
 
 namespace vorla {
 
@@ -28,6 +29,10 @@ public:
     int highlight() const { return highlight_; }
     int top() const { return top_; }
     int size() const { return int(records_.size()); }
+
+    // How wide a text is drawn in the list's font; the window sets the real
+    // measure, without one every character takes its columns.
+    TextWidth textWidth = columnsWidth;
 
 private:
     std::vector<ListedRecord> records_;

@@ -47,6 +47,8 @@ public:
     void draw(const Form1& form, bool design = true);
 
     TextCache& texts() { return texts_; }
+    // The width in pixels of text drawn on one line in font.
+    int textWidth(const std::string& text, const Font& font) { return texts_.width(text, font); }
 
 private:
     void drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip, bool panels);

@@ -20,6 +20,7 @@
 #include "surface/sdl/keymap.h"
 #include "surface/sdl/message_box.h"
 #include "surface/sdl/quiet_stderr.h"
+#include "surface/text_encoding.h"
 
 namespace vorla {
 
@@ -101,6 +102,11 @@ void SdlPlatform::openWindow(Form1& form, Handlers handlers) {
     if (!sdlRenderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     SDL_StopTextInput();  // keys only; no input method in the way
+}
+
+int SdlPlatform::textWidth(const std::string& text, const Font& font) {
+    if (renderer_) return renderer_->textWidth(text, font);
+    return int(displayColumns(text)) * fontPixels(font.size) / 2;
 }
 
 void SdlPlatform::run() {

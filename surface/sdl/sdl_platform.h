@@ -51,6 +51,10 @@ public:
     // the designed controls waiting for the first screen.
     void holdDesignUntil(std::function<bool()> ready) { designReady_ = std::move(ready); }
 
+    // The width in pixels of text drawn on one line in font, as the window
+    // draws it; before the window opens, the columns at half the font's size.
+    int textWidth(const std::string& text, const Font& font);
+
     // Frames presented so far.
     long framesDrawn() const { return framesDrawn_; }
 

@@ -60,6 +60,25 @@ void TextCache::endFrame() {
     ++frame_;
 }
 
+TTF_Font* TextCache::faceFor(const std::string& caption, const Font& font) {
+    TTF_Font* f = fonts_.get(font);
+    // Should the window's default face lack Chinese (the Ming face missing),
+    // such captions take the Ming face at the same size rather than boxes.
+    if (f && font.face.empty() && !providesAll(f, caption)) {
+        Font ming = font;
+        ming.face = "SimSun";
+        if (TTF_Font* m = fonts_.get(ming)) f = m;
+    }
+    return f;
+}
+
+int TextCache::width(const std::string& text, const Font& font) {
+    TTF_Font* f = faceFor(text, font);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
 namespace {
 
 // The first and last columns of a rendered text that hold any ink, from its
@@ -90,15 +109,8 @@ void inkColumns(SDL_Surface* s, int& left, int& right) {
 TextCache::Text TextCache::make(const std::string& caption, const Font& font, Colour colour, int wrapWidth,
                                 int alignment) {
     Text text;
-    TTF_Font* f = fonts_.get(font);
+    TTF_Font* f = faceFor(caption, font);
     if (!f) return text;
-    // Should the window's default face lack Chinese (the Ming face missing),
-    // such captions take the Ming face at the same size rather than boxes.
-    if (font.face.empty() && !providesAll(f, caption)) {
-        Font ming = font;
-        ming.face = "SimSun";
-        if (TTF_Font* m = fonts_.get(ming)) f = m;
-    }
     // Lines are measured upright: the slant of italic text hangs over the
     // end of the line without pushing the last character to the next one.
     TTF_Font* upright = f;

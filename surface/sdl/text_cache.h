@@ -35,6 +35,9 @@ public:
     const Text* get(const std::string& caption, const Font& font, Colour colour, int wrapWidth,
                     int alignment);
 
+    // The width in pixels of text drawn on one line in font.
+    int width(const std::string& text, const Font& font);
+
     // Called once per frame: drops what the last frames did not use when the
     // cache has grown past its capacity.
     void endFrame();
@@ -42,6 +45,8 @@ public:
     size_t size() const { return entries_.size(); }
 
 private:
+    // The opened font a caption in font is drawn with.
+    TTF_Font* faceFor(const std::string& caption, const Font& font);
     Text make(const std::string& caption, const Font& font, Colour colour, int wrapWidth, int alignment);
 
     SDL_Renderer* renderer_;

@@ -307,6 +307,30 @@ TEST_F(RenderTest, TheWidestRecordRowAndItsMarkerFitOneLineOfTheRecordLabel) {
     }
 }
 
+TEST_F(RenderTest, LongNamesEndLeftOfTheHeroineHeadingInTheFontWeDrawWith) {
+    // The names of 32 characters a player may choose, in the scripts the
+    // faces draw at different widths, laid out by the record label's own
+    // measure: the heroine and difficulty stay under their headings.
+    const Label& label = Form1().scorelabel;
+    auto width = [&](const std::string& s) { return renderer->textWidth(s, label.font); };
+    const std::string header = kRecordHeader;
+    const int heroineHeading = width(header.substr(0, header.find("机体")));
+    const int difficultyHeading = width(header.substr(0, header.find("难度")));
+    std::string chinese, cyrillic;
+    for (int i = 0; i < 32; ++i) chinese += "路", cyrillic += "Ж";
+    for (const std::string& name : {std::string(32, 'W'), chinese, cyrillic, "Mira的" + std::string(28, 'm')}) {
+        SCOPED_TRACE(name);
+        const std::string list = alignRecordColumns(header + "\r\n123456 " + name + " Pelora Lunatic", width);
+        const std::string row = list.substr(list.find("\r\n") + 2);
+        ASSERT_NE(row.find("…"), std::string::npos) << row;
+        const int nameEnd = width(row.substr(0, row.find("…") + 3) + " ");
+        EXPECT_LE(nameEnd, heroineHeading) << row;
+        EXPECT_GE(width(row.substr(0, row.find("Pelora"))), heroineHeading) << row;
+        EXPECT_GE(width(row.substr(0, row.find("Lunatic"))), difficultyHeading) << row;
+        EXPECT_LE(width(row + "←"), int(label.Width / 15)) << row;
+    }
+}
+
 TEST_F(RenderTest, TheLongestPlayerNameFitsItsBoxOnTheOptionsScreen) {
     // A name of 32 characters, shown and being edited with its cursor, stays
     // on the one line its box shows.
