@@ -60,7 +60,10 @@ SdlPlatform::SdlPlatform() {
     // for such a driver (the tests) gets one.
     if (!hasDisplay() && !headlessDriverAsked()) {
         SDL_Quit();
-        throw std::runtime_error(kNoDisplayMessage);
+        std::string message = kNoDisplayMessage;
+        if (const char* display = std::getenv("DISPLAY"); display && *display)
+            message += std::string(" (DISPLAY=") + display + " could not be opened.)";
+        throw std::runtime_error(message);
     }
     if (TTF_Init() != 0) {
         SDL_Quit();
@@ -196,6 +199,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                     return;
                 default:
                     pacer_.invalidate();
+                    if (renderer_) renderer_->invalidate();
                     dirty_ = true;
                     return;
             }
@@ -224,6 +228,7 @@ void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
     fullscreen_.toggle(window_);
     pacer_.invalidate();
+    if (renderer_) renderer_->invalidate();
     dirty_ = true;
 }
 
@@ -271,6 +276,7 @@ void SdlPlatform::MsgBox(const std::string& text) {
         SDL_PushEvent(&quit);
     }
     pacer_.invalidate();
+    if (renderer_) renderer_->invalidate();
     dirty_ = true;
 }
 
