@@ -73,6 +73,7 @@ TTF_Font* TextCache::faceFor(const std::string& caption, const Font& font) {
 }
 
 int TextCache::width(const std::string& text, const Font& font) {
+    if (!glyphs_.allInOwnFace(text, font)) return glyphs_.width(text, font);
     TTF_Font* f = faceFor(text, font);
     int w = 0, h = 0;
     if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
@@ -111,6 +112,8 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
     Text text;
     TTF_Font* f = faceFor(caption, font);
     if (!f) return text;
+    // Characters from other faces than the caption's own: drawn run by run.
+    const bool mixed = !glyphs_.allInOwnFace(caption, font);
     // Lines are measured upright: the slant of italic text hangs over the
     // end of the line without pushing the last character to the next one.
     TTF_Font* upright = f;
@@ -120,7 +123,10 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
         if (f != fonts_.get(font)) plain.face = "SimSun";
         if (TTF_Font* p = fonts_.get(plain)) upright = p;
     }
-    auto measure = [upright](const std::string& s) {
+    Font uprightFont = font;
+    uprightFont.italic = false;
+    auto measure = [&](const std::string& s) {
+        if (mixed) return glyphs_.width(s, uprightFont);
         int w = 0, h = 0;
         TTF_SizeUTF8(upright, s.c_str(), &w, &h);
         return w;
@@ -134,14 +140,18 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
     }
     // A line of nothing but spaces or an all-empty caption renders as nothing.
     if (joined.find_first_not_of(" \n") == std::string::npos) return text;
+    const Colour c = resolveColour(colour);
+    SDL_Color fg{Uint8(c & 0xFF), Uint8((c >> 8) & 0xFF), Uint8((c >> 16) & 0xFF), 255};
+    if (mixed) return finish(text, glyphs_.render(lines, font, fg, alignment));
 
     TTF_SetFontWrappedAlign(f, alignment == 1 ? TTF_WRAPPED_ALIGN_RIGHT
                                : alignment == 2 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_LEFT);
-    const Colour c = resolveColour(colour);
-    SDL_Color fg{Uint8(c & 0xFF), Uint8((c >> 8) & 0xFF), Uint8((c >> 16) & 0xFF), 255};
     // wrapLength 0: break only at the newlines placed above.
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, joined.c_str(), fg, 0);
+    return finish(text, TTF_RenderUTF8_Blended_Wrapped(f, joined.c_str(), fg, 0));
+}
+
+TextCache::Text TextCache::finish(Text text, SDL_Surface* s) {
     if (!s) return text;
     text.texture = SDL_CreateTextureFromSurface(renderer_, s);
     text.w = s->w;

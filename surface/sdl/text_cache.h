@@ -12,6 +12,7 @@
 
 #include "surface/controls.h"
 #include "surface/sdl/fonts.h"
+#include "surface/sdl/glyph_faces.h"
 
 namespace vorla {
 
@@ -48,9 +49,12 @@ private:
     // The opened font a caption in font is drawn with.
     TTF_Font* faceFor(const std::string& caption, const Font& font);
     Text make(const std::string& caption, const Font& font, Colour colour, int wrapWidth, int alignment);
+    // The texture of a rendered caption, which it frees.
+    Text finish(Text text, SDL_Surface* rendered);
 
     SDL_Renderer* renderer_;
     Fonts& fonts_;
+    GlyphFaces glyphs_{fonts_};
     size_t capacity_;
     std::uint64_t frame_ = 1;
     std::unordered_map<std::string, Text> entries_;
