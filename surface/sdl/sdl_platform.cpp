@@ -54,15 +54,16 @@ SdlPlatform::SdlPlatform() {
         QuietStderr quiet;
         started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
     }
-    if (started != 0) throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
-    // With no display to reach, SDL falls back to a driver that draws
-    // nowhere: the game would run unseen for ever. Only a caller that asked
-    // for such a driver (the tests) gets one.
-    if (!hasDisplay() && !headlessDriverAsked()) {
-        SDL_Quit();
+    // No video at all (a driver asked for by name that cannot start), or
+    // only SDL's fallback that draws nowhere, where the game would run unseen
+    // for ever: either way the player hears why at once. Only a caller that
+    // asked for a headless driver (the tests) gets one.
+    if (started != 0 || (!hasDisplay() && !headlessDriverAsked())) {
         std::string message = kNoDisplayMessage;
         if (const char* display = std::getenv("DISPLAY"); display && *display)
             message += std::string(" (DISPLAY=") + display + " could not be opened.)";
+        if (started != 0) message += std::string(" (SDL: ") + SDL_GetError() + ")";
+        SDL_Quit();
         throw std::runtime_error(message);
     }
     if (TTF_Init() != 0) {

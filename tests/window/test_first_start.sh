@@ -13,17 +13,24 @@ HERE=$(cd "$(dirname "$0")" && pwd)
 require_tools
 prepare_game
 
-# No display: neither X11 nor Wayland, as over SSH without forwarding.
-(cd "$SCRATCH/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR \
-    SDL_AUDIODRIVER=dummy ./vorla >"$SCRATCH/nodisplay.out" 2>"$SCRATCH/nodisplay.err") &
-GAME_PID=$!
-wait_game_end "a start without a display"
-err=$(cat "$SCRATCH/nodisplay.err")
-[ "$GAME_STATUS" != 0 ] || fail "without a display the game ended with status 0: $err"
-grep -q "DISPLAY" <<<"$err" && grep -q "Wayland\|WAYLAND_DISPLAY" <<<"$err" || fail "the message names neither DISPLAY nor Wayland: $err"
-grep -q "桌面" <<<"$err" && grep -qi "desktop" <<<"$err" || fail "the message is not in Chinese and English: $err"
-! grep -q "XDG_RUNTIME_DIR" <<<"$err" || fail "SDL's own noise reached the terminal: $err"
-echo "ok: without a display: status $GAME_STATUS and: $err"
+# No display: neither X11 nor Wayland, as over SSH without forwarding; and
+# the same with X11 asked for by name.
+no_display() {
+    local what=$1
+    shift
+    (cd "$SCRATCH/game" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR \
+        SDL_AUDIODRIVER=dummy "$@" ./vorla >"$SCRATCH/nodisplay.out" 2>"$SCRATCH/nodisplay.err") &
+    GAME_PID=$!
+    wait_game_end "a start without a display ($what)"
+    err=$(cat "$SCRATCH/nodisplay.err")
+    [ "$GAME_STATUS" != 0 ] || fail "$what: the game ended with status 0: $err"
+    grep -q "DISPLAY" <<<"$err" && grep -q "Wayland\|WAYLAND_DISPLAY" <<<"$err" || fail "$what: the message names neither DISPLAY nor Wayland: $err"
+    grep -q "桌面" <<<"$err" && grep -qi "desktop" <<<"$err" || fail "$what: the message is not in Chinese and English: $err"
+    ! grep -q "XDG_RUNTIME_DIR" <<<"$err" || fail "$what: SDL's own noise reached the terminal: $err"
+    echo "ok: $what: status $GAME_STATUS and: $err"
+}
+no_display "no display"
+no_display "X11 asked for, no display" SDL_VIDEODRIVER=x11
 
 # A desktop without a sound card: the real audio drivers are tried.
 start_xvfb
