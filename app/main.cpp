@@ -70,12 +70,14 @@ int main(int argc, char** argv) {
                            traced([&] { replays.timer(2); }), traced([&] { replays.timer(3); })};
         handlers.unload = [&] { game.Form_Unload(); };
         sdl.openWindow(form, handlers);
+        // The record list is laid out by how wide its texts are drawn.
+        game.records.textWidth = [&](const std::string& text) { return sdl.textWidth(text, form.scorelabel.font); };
         // Nothing of the design shows before the splash (or a first screen).
         sdl.holdDesignUntil([&] { return game.splashTicks > 0 || !game.activeScreen.empty(); });
 
         // The options screen, settings.ini and the pads.
         const std::string dir = sdl.AppPath();
-        SdlWindowControl window(sdl.window());
+        SdlWindowControl window(sdl.window(), sdl.fullscreen());
         OptionsScreen options(game, window, resolvePath(dir, kSettingsFile));
         game.optionsScreen = &options;
         window.onText = traced([&](const std::string& text) { options.textInput(text); });

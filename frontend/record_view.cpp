@@ -17,10 +17,14 @@ void RecordView::load(std::vector<ListedRecord> records) {
     // Laid out under the headings once, here, rather than on every move of
     // the highlight; the marker is added after the layout, so it never counts
     // as part of the difficulty.
-    for (ListedRecord& r : records_) r.shown = alignRecordRow(r.shown);
-    highlight_ = 0;
-    top_ = 0;
+    for (ListedRecord& r : records_) r.shown = alignRecordRow(r.shown, textWidth);
+    // The list keeps the ledger's order, oldest first, but a player arriving
+    // from a game over looks for the game just played: start on the newest.
+    highlight_ = std::max(0, size() - 1);
+    top_ = std::max(0, size() - kRows);
 }
+
+void RecordView::select(int index) { move(index - highlight_); }
 
 void RecordView::move(int delta) {
     if (records_.empty()) return;

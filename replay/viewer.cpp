@@ -66,7 +66,7 @@ void ReplayViewer::keyUp(int key, int /*shift*/) {
     if (endProgram_) game_.platform.End(0);
     // Back on the record screen, on the game that was watched.
     game_.showactivity(game_.form.recordbox);
-    game_.records.move(recordHighlight_);
+    game_.records.select(recordHighlight_);
     game_.form.scorelabel.Caption = game_.records.caption();
 }
 

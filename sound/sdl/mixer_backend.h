@@ -17,6 +17,12 @@ namespace vorla {
 // The first of the usual General MIDI soundfonts that exists, empty if none.
 std::string findSoundFont();
 
+// SDL_mixer's music volume (0 to MIX_MAX_VOLUME) at the game's loudest
+// setting for the piece at path: as loud as it plays without clipping.
+int loudestMixerVolume(const std::string& path);
+// The music volume for a level of 0 to 1000 of that loudest volume.
+int mixerVolume(int loudest, int level);
+
 class MixerBackend : public MusicBackend {
 public:
     // soundFont: the General MIDI soundfont to play with; empty leaves the
@@ -38,13 +44,19 @@ public:
     const std::string& soundFont() const { return soundFont_; }
 
 private:
+    // Starts SDL audio and opens the device; false with the reason when not.
+    bool openAudio(std::string& problem);
+
     bool audioOpen_ = false;
     std::string soundFont_;
     struct Piece {
         Mix_Music* music;
         // The checked bytes the mixer plays from; they live as long as it does.
         std::unique_ptr<const std::string> bytes;
+        int loudest;  // see loudestMixerVolume
     };
+    int level_ = 1000;    // the player's volume, 0 to 1000
+    int loudest_ = 128;   // of the piece playing or last played
     std::map<int, Piece> pieces_;
     int nextPiece_ = 1;
 };

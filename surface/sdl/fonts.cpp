@@ -23,7 +23,11 @@ bool readable(const char* path) { return ::access(path, R_OK) == 0; }
 FontFile fontFileFor(const std::string& face) {
     // Face 0 of the arphic collections is the simplified-Chinese variant.
     std::vector<const char*> order;
-    if (face == "SimSun")
+    if (face == "WenQuanYi Zen Hei")
+        order = {kZenHei, kDejaVu};
+    else if (face == "DejaVu Sans")
+        order = {kDejaVu};
+    else if (face == "SimSun")
         order = {kMing, kZenHei, kKai, kDejaVu};
     else if (face == "KaiTi" || face == "display")
         order = {kKai, kMing, kZenHei, kDejaVu};

@@ -19,7 +19,8 @@ struct FontFile {
     long index = 0;
 };
 
-// The file for a face name of the design, falling back to DejaVu Sans (and to
+// The file for a face name of the design (or "WenQuanYi Zen Hei" and
+// "DejaVu Sans", the faces characters fall back to), falling back to DejaVu Sans (and to
 // any other installed face) when the preferred package is missing. Empty path
 // when no usable font exists at all.
 FontFile fontFileFor(const std::string& face);

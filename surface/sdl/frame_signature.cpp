@@ -42,7 +42,8 @@ private:
 
 void addChildren(Hash& h, const Container& c);
 
-void addControl(Hash& h, const Control& c) {
+// The control's own look, without what it contains.
+void addOwn(Hash& h, const Control& c) {
     h.add(std::uint64_t(c.kind));
     h.add(std::uint64_t(std::uint32_t(toPixels(c.Left))) << 32 | std::uint32_t(toPixels(c.Top)));
     h.add(std::uint64_t(std::uint32_t(toPixels(c.Width))) << 32 | std::uint32_t(toPixels(c.Height)));
@@ -73,7 +74,6 @@ void addControl(Hash& h, const Control& c) {
             const auto& p = static_cast<const PictureBox&>(c);
             h.add(p.BackColor);
             h.add(p.Picture);
-            addChildren(h, p);
             break;
         }
         case ControlKind::Frame: {
@@ -81,10 +81,15 @@ void addControl(Hash& h, const Control& c) {
             h.add(f.Caption);
             h.add(f.font);
             h.add(std::uint64_t(f.ForeColor) << 32 | f.BackColor);
-            addChildren(h, f);
             break;
         }
     }
+}
+
+void addControl(Hash& h, const Control& c) {
+    addOwn(h, c);
+    if (c.kind == ControlKind::PictureBox) addChildren(h, static_cast<const PictureBox&>(c));
+    if (c.kind == ControlKind::Frame) addChildren(h, static_cast<const Frame&>(c));
 }
 
 void addChildren(Hash& h, const Container& c) {
@@ -100,6 +105,12 @@ void addChildren(Hash& h, const Container& c) {
 }
 
 }  // namespace
+
+std::uint64_t controlSignature(const Control& control) {
+    Hash h;
+    addOwn(h, control);
+    return h.value();
+}
 
 std::uint64_t frameSignature(const Form1& form) {
     Hash h;

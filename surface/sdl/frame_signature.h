@@ -11,5 +11,7 @@
 namespace vorla {
 
 std::uint64_t frameSignature(const Form1& form);
+// The same for one control alone, without the controls it contains.
+std::uint64_t controlSignature(const Control& control);
 
 }  // namespace vorla

@@ -42,15 +42,16 @@ bool FullscreenToggle::active(SDL_Window* window) const {
     return byHand_ || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
-void FullscreenToggle::toggle(SDL_Window* window) {
-    if (byHand_) {
-        SDL_SetWindowSize(window, saved_.w, saved_.h);
-        SDL_SetWindowPosition(window, saved_.x, saved_.y);
-        byHand_ = false;
-        return;
-    }
-    if (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) {
-        SDL_SetWindowFullscreen(window, 0);
+void FullscreenToggle::set(SDL_Window* window, bool on) {
+    if (!window || on == active(window)) return;
+    if (!on) {
+        if (byHand_) {
+            byHand_ = false;
+            SDL_SetWindowSize(window, saved_.w, saved_.h);
+            SDL_SetWindowPosition(window, saved_.x, saved_.y);
+        } else {
+            SDL_SetWindowFullscreen(window, 0);
+        }
         return;
     }
     SDL_Rect screen;
@@ -63,6 +64,20 @@ void FullscreenToggle::toggle(SDL_Window* window) {
         return;
     }
     SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void FullscreenToggle::setWindowedSize(SDL_Window* window, int w, int h) {
+    if (!byHand_) {
+        // SDL keeps it for after fullscreen on its own.
+        SDL_SetWindowSize(window, w, h);
+        return;
+    }
+    // The window covers the screen: only where it goes back to changes,
+    // centred where the old size was.
+    saved_.x += (saved_.w - w) / 2;
+    saved_.y += (saved_.h - h) / 2;
+    saved_.w = w;
+    saved_.h = h;
 }
 
 }  // namespace vorla

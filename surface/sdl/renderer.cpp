@@ -34,6 +34,8 @@ Renderer::Renderer(SDL_Renderer* renderer) : sdl_(renderer), texts_(renderer, fo
                                kLogicalHeight);
     // Without render targets SDL does the scaling itself, draw call by draw call.
     if (!frame_) SDL_RenderSetLogicalSize(sdl_, kLogicalWidth, kLogicalHeight);
+    SDL_RendererInfo info;
+    outputKeeps_ = SDL_GetRendererInfo(sdl_, &info) == 0 && info.name && SDL_strcmp(info.name, "software") == 0;
 }
 
 Renderer::~Renderer() {
@@ -45,26 +47,41 @@ void Renderer::frame(const Form1& form, bool design) { frame(form, design, nullp
 void Renderer::frame(const Form1& form, bool design, const std::function<void(SDL_Renderer*)>& overlay) {
     int w = kLogicalWidth, h = kLogicalHeight;
     SDL_GetRendererOutputSize(sdl_, &w, &h);
+    const SDL_Rect whole{0, 0, kLogicalWidth, kLogicalHeight};
     // At the logical size the picture goes straight to the output: no copy.
-    if (!frame_ || (w == kLogicalWidth && h == kLogicalHeight)) {
+    const bool straight = !frame_ || (w == kLogicalWidth && h == kLogicalHeight);
+    std::vector<DrawnControl> controls = design ? drawnControls(form) : std::vector<DrawnControl>{};
+    SDL_Rect area = whole;
+    // A picture kept from the last frame needs only what changed since.
+    const bool kept = lastValid_ && design == lastDesign_ && w == lastW_ && h == lastH_ && !overlay &&
+                      (!straight || (frame_ && outputKeeps_));
+    if (kept) area = damagedArea(lastControls_, controls);
+    lastControls_ = std::move(controls);
+    lastDesign_ = design;
+    lastW_ = w;
+    lastH_ = h;
+    // The overlay is not part of the model: the next frame draws over it all.
+    lastValid_ = !overlay;
+    lastDrawn_ = area;
+    if (straight) {
         if (!frame_) {
             // SDL scales each draw call here; the bars beside the picture are cleared.
             SDL_RenderSetClipRect(sdl_, nullptr);
             SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
             SDL_RenderClear(sdl_);
         }
-        draw(form, design);
+        if (area.w > 0 && area.h > 0) draw(form, design, area);
         if (overlay) overlay(sdl_);
         return;
     }
     SDL_SetRenderTarget(sdl_, frame_);
-    draw(form, design);
+    if (area.w > 0 && area.h > 0) draw(form, design, area);
     if (overlay) overlay(sdl_);
     SDL_SetRenderTarget(sdl_, nullptr);
     SDL_Rect dst = letterbox(w, h);
     // Whole multiples stay crisp; other sizes are smoothed so text stays even.
-    bool whole = dst.w % kLogicalWidth == 0 && dst.h % kLogicalHeight == 0;
-    SDL_SetTextureScaleMode(frame_, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    bool whole_ = dst.w % kLogicalWidth == 0 && dst.h % kLogicalHeight == 0;
+    SDL_SetTextureScaleMode(frame_, whole_ ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderSetClipRect(sdl_, nullptr);
     SDL_SetRenderDrawColor(sdl_, 0, 0, 0, 255);
     SDL_RenderClear(sdl_);
@@ -79,9 +96,11 @@ void Renderer::fill(const SDL_Rect& r, Colour c) {
     SDL_RenderFillRect(sdl_, &r);
 }
 
-void Renderer::draw(const Form1& form, bool design) {
+void Renderer::draw(const Form1& form, bool design) { draw(form, design, {0, 0, kLogicalWidth, kLogicalHeight}); }
+
+void Renderer::draw(const Form1& form, bool design, const SDL_Rect& area) {
     SDL_SetRenderDrawBlendMode(sdl_, SDL_BLENDMODE_NONE);
-    const SDL_Rect client{0, 0, kLogicalWidth, kLogicalHeight};
+    const SDL_Rect client = intersect({0, 0, kLogicalWidth, kLogicalHeight}, area);
     setClip(client);
     fill(client, syscolor::ButtonFace);
     if (!design) {

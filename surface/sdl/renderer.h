@@ -9,8 +9,10 @@
 #include <SDL.h>
 
 #include <functional>
+#include <vector>
 
 #include "surface/form1.h"
+#include "surface/sdl/damage.h"
 #include "surface/sdl/fonts.h"
 #include "surface/sdl/text_cache.h"
 #include "surface/sdl/textures.h"
@@ -36,7 +38,10 @@ public:
     ~Renderer();
 
     // Draws one frame to the whole output, scaled and letterboxed. Does not
-    // present. Without `design` only the form's background is drawn.
+    // present. Without `design` only the form's background is drawn. Where
+    // the picture drawn last is still there (a software renderer's window
+    // or this renderer's own frame texture), only what changed since it is
+    // drawn again.
     void frame(const Form1& form, bool design = true);
     // The same, with `overlay` drawn over the model at logical size.
     void frame(const Form1& form, bool design, const std::function<void(SDL_Renderer*)>& overlay);
@@ -45,8 +50,18 @@ public:
     // controls back to front, then the panels back to front over them, each
     // with its contents. Without `design`, the background alone.
     void draw(const Form1& form, bool design = true);
+    // The same within `area` of the logical picture only.
+    void draw(const Form1& form, bool design, const SDL_Rect& area);
+
+    // The next frame draws everything: the output lost its picture (the
+    // window was resized, exposed or drawn over).
+    void invalidate() { lastValid_ = false; }
+    // The part of the logical picture the last frame drew.
+    const SDL_Rect& lastDrawn() const { return lastDrawn_; }
 
     TextCache& texts() { return texts_; }
+    // The width in pixels of text drawn on one line in font.
+    int textWidth(const std::string& text, const Font& font) { return texts_.width(text, font); }
 
 private:
     void drawChildren(const Container& c, int ox, int oy, const SDL_Rect& clip, bool panels);
@@ -64,6 +79,16 @@ private:
     TextCache texts_;
     Textures textures_;
     SDL_Texture* frame_ = nullptr;  // the logical picture; null when targets are unsupported
+    // Whether the output keeps its pixels from one frame to the next when
+    // drawn straight into (true for SDL's software renderer, not for a GPU's
+    // swapped buffers).
+    bool outputKeeps_ = false;
+    // The last frame: what it drew from, at what output size, and whether
+    // the output still shows it.
+    std::vector<DrawnControl> lastControls_;
+    bool lastValid_ = false, lastDesign_ = false;
+    int lastW_ = 0, lastH_ = 0;
+    SDL_Rect lastDrawn_{0, 0, 0, 0};
 };
 
 }  // namespace vorla

@@ -19,6 +19,8 @@
 #include "surface/sdl/fullscreen.h"
 #include "surface/sdl/keymap.h"
 #include "surface/sdl/message_box.h"
+#include "surface/sdl/quiet_stderr.h"
+#include "surface/text_encoding.h"
 
 namespace vorla {
 
@@ -32,6 +34,12 @@ constexpr Micros kMaxFrameGap = 100000;
 // Longest wait without looking at the clock again.
 constexpr Micros kMaxWait = 250000;
 
+// For a player who started the game over SSH or outside a desktop session.
+const char kNoDisplayMessage[] =
+    "没有可以显示游戏窗口的桌面。请在桌面会话中启动游戏（需要 DISPLAY 或 WAYLAND_DISPLAY 指向一个显示）。\n"
+    "No display to show the window on. Start the game in a desktop session "
+    "(DISPLAY for X11 or WAYLAND_DISPLAY for Wayland must name a running display).";
+
 }  // namespace
 
 SdlPlatform::SdlPlatform() {
@@ -39,8 +47,25 @@ SdlPlatform::SdlPlatform() {
     ProbedDriverFacts facts;
     drawing_ = chooseDrawing(std::getenv("VORLA_RENDERER"), std::getenv("SDL_RENDER_DRIVER"), facts, &drawingReason_);
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0)
-        throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+    int started;
+    {
+        // Each display SDL cannot reach adds a line of its own; the game's
+        // message below says what it means.
+        QuietStderr quiet;
+        started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER);
+    }
+    // No video at all (a driver asked for by name that cannot start), or
+    // only SDL's fallback that draws nowhere, where the game would run unseen
+    // for ever: either way the player hears why at once. Only a caller that
+    // asked for a headless driver (the tests) gets one.
+    if (started != 0 || (!hasDisplay() && !headlessDriverAsked())) {
+        std::string message = kNoDisplayMessage;
+        if (const char* display = std::getenv("DISPLAY"); display && *display)
+            message += std::string(" (DISPLAY=") + display + " could not be opened.)";
+        if (started != 0) message += std::string(" (SDL: ") + SDL_GetError() + ")";
+        SDL_Quit();
+        throw std::runtime_error(message);
+    }
     if (TTF_Init() != 0) {
         SDL_Quit();
         throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
@@ -81,6 +106,11 @@ void SdlPlatform::openWindow(Form1& form, Handlers handlers) {
     if (!sdlRenderer_) throw std::runtime_error(std::string("cannot draw in the window: ") + SDL_GetError());
     renderer_ = std::make_unique<Renderer>(sdlRenderer_);
     SDL_StopTextInput();  // keys only; no input method in the way
+}
+
+int SdlPlatform::textWidth(const std::string& text, const Font& font) {
+    if (renderer_) return renderer_->textWidth(text, font);
+    return int(displayColumns(text)) * fontPixels(font.size) / 2;
 }
 
 void SdlPlatform::run() {
@@ -170,6 +200,7 @@ void SdlPlatform::handle(const SDL_Event& e) {
                     return;
                 default:
                     pacer_.invalidate();
+                    if (renderer_) renderer_->invalidate();
                     dirty_ = true;
                     return;
             }
@@ -198,6 +229,7 @@ void SdlPlatform::toggleFullscreen() {
     if (!window_) return;
     fullscreen_.toggle(window_);
     pacer_.invalidate();
+    if (renderer_) renderer_->invalidate();
     dirty_ = true;
 }
 
@@ -245,7 +277,14 @@ void SdlPlatform::MsgBox(const std::string& text) {
         SDL_PushEvent(&quit);
     }
     pacer_.invalidate();
+    if (renderer_) renderer_->invalidate();
     dirty_ = true;
+}
+
+bool SdlPlatform::headlessDriverAsked() {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return asked && driver && SDL_strcasecmp(asked, driver) == 0;
 }
 
 bool SdlPlatform::hasDisplay() {

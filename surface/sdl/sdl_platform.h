@@ -32,7 +32,8 @@ struct Handlers {
 class SdlPlatform : public Platform {
 public:
     // Chooses how to draw (see drawing_choice.h), then starts SDL video and
-    // fonts. Throws std::runtime_error when it cannot.
+    // fonts. Throws std::runtime_error when it cannot, and when no display
+    // can show a window unless SDL_VIDEODRIVER asked for a headless driver.
     SdlPlatform();
     ~SdlPlatform() override;
     SdlPlatform(const SdlPlatform&) = delete;
@@ -49,6 +50,10 @@ public:
     // Until `ready` says so, the window shows only the form's background, not
     // the designed controls waiting for the first screen.
     void holdDesignUntil(std::function<bool()> ready) { designReady_ = std::move(ready); }
+
+    // The width in pixels of text drawn on one line in font, as the window
+    // draws it; before the window opens, the columns at half the font's size.
+    int textWidth(const std::string& text, const Font& font);
 
     // Frames presented so far.
     long framesDrawn() const { return framesDrawn_; }
@@ -68,12 +73,17 @@ public:
 
     // False for SDL's headless drivers, where nothing can be shown.
     static bool hasDisplay();
+    // True when SDL_VIDEODRIVER names the driver in use: a headless one was
+    // asked for (the tests), not fallen back to for want of a display.
+    static bool headlessDriverAsked();
 
     // Microseconds on the monotonic clock.
     static Micros now();
 
     // The window, for the parts that change it (window size, fullscreen).
     SDL_Window* window() const { return window_; }
+    // Its fullscreen state, which F11 and Alt+Enter change too.
+    FullscreenToggle& fullscreen() { return fullscreen_; }
     // Every event goes to the listeners first (gamepads, text input); one that
     // returns true asks for a redraw.
     void addEventListener(std::function<bool(const SDL_Event&)> listener) {

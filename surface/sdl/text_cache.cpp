@@ -60,6 +60,26 @@ void TextCache::endFrame() {
     ++frame_;
 }
 
+TTF_Font* TextCache::faceFor(const std::string& caption, const Font& font) {
+    TTF_Font* f = fonts_.get(font);
+    // Should the window's default face lack Chinese (the Ming face missing),
+    // such captions take the Ming face at the same size rather than boxes.
+    if (f && font.face.empty() && !providesAll(f, caption)) {
+        Font ming = font;
+        ming.face = "SimSun";
+        if (TTF_Font* m = fonts_.get(ming)) f = m;
+    }
+    return f;
+}
+
+int TextCache::width(const std::string& text, const Font& font) {
+    if (!glyphs_.allInOwnFace(text, font)) return glyphs_.width(text, font);
+    TTF_Font* f = faceFor(text, font);
+    int w = 0, h = 0;
+    if (!f || TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
 namespace {
 
 // The first and last columns of a rendered text that hold any ink, from its
@@ -90,15 +110,10 @@ void inkColumns(SDL_Surface* s, int& left, int& right) {
 TextCache::Text TextCache::make(const std::string& caption, const Font& font, Colour colour, int wrapWidth,
                                 int alignment) {
     Text text;
-    TTF_Font* f = fonts_.get(font);
+    TTF_Font* f = faceFor(caption, font);
     if (!f) return text;
-    // Should the window's default face lack Chinese (the Ming face missing),
-    // such captions take the Ming face at the same size rather than boxes.
-    if (font.face.empty() && !providesAll(f, caption)) {
-        Font ming = font;
-        ming.face = "SimSun";
-        if (TTF_Font* m = fonts_.get(ming)) f = m;
-    }
+    // Characters from other faces than the caption's own: drawn run by run.
+    const bool mixed = !glyphs_.allInOwnFace(caption, font);
     // Lines are measured upright: the slant of italic text hangs over the
     // end of the line without pushing the last character to the next one.
     TTF_Font* upright = f;
@@ -108,7 +123,10 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
         if (f != fonts_.get(font)) plain.face = "SimSun";
         if (TTF_Font* p = fonts_.get(plain)) upright = p;
     }
-    auto measure = [upright](const std::string& s) {
+    Font uprightFont = font;
+    uprightFont.italic = false;
+    auto measure = [&](const std::string& s) {
+        if (mixed) return glyphs_.width(s, uprightFont);
         int w = 0, h = 0;
         TTF_SizeUTF8(upright, s.c_str(), &w, &h);
         return w;
@@ -122,14 +140,18 @@ TextCache::Text TextCache::make(const std::string& caption, const Font& font, Co
     }
     // A line of nothing but spaces or an all-empty caption renders as nothing.
     if (joined.find_first_not_of(" \n") == std::string::npos) return text;
+    const Colour c = resolveColour(colour);
+    SDL_Color fg{Uint8(c & 0xFF), Uint8((c >> 8) & 0xFF), Uint8((c >> 16) & 0xFF), 255};
+    if (mixed) return finish(text, glyphs_.render(lines, font, fg, alignment));
 
     TTF_SetFontWrappedAlign(f, alignment == 1 ? TTF_WRAPPED_ALIGN_RIGHT
                                : alignment == 2 ? TTF_WRAPPED_ALIGN_CENTER
                                                 : TTF_WRAPPED_ALIGN_LEFT);
-    const Colour c = resolveColour(colour);
-    SDL_Color fg{Uint8(c & 0xFF), Uint8((c >> 8) & 0xFF), Uint8((c >> 16) & 0xFF), 255};
     // wrapLength 0: break only at the newlines placed above.
-    SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, joined.c_str(), fg, 0);
+    return finish(text, TTF_RenderUTF8_Blended_Wrapped(f, joined.c_str(), fg, 0));
+}
+
+TextCache::Text TextCache::finish(Text text, SDL_Surface* s) {
     if (!s) return text;
     text.texture = SDL_CreateTextureFromSurface(renderer_, s);
     text.w = s->w;

@@ -12,6 +12,7 @@
 
 #include "surface/controls.h"
 #include "surface/sdl/fonts.h"
+#include "surface/sdl/glyph_faces.h"
 
 namespace vorla {
 
@@ -35,6 +36,9 @@ public:
     const Text* get(const std::string& caption, const Font& font, Colour colour, int wrapWidth,
                     int alignment);
 
+    // The width in pixels of text drawn on one line in font.
+    int width(const std::string& text, const Font& font);
+
     // Called once per frame: drops what the last frames did not use when the
     // cache has grown past its capacity.
     void endFrame();
@@ -42,10 +46,15 @@ public:
     size_t size() const { return entries_.size(); }
 
 private:
+    // The opened font a caption in font is drawn with.
+    TTF_Font* faceFor(const std::string& caption, const Font& font);
     Text make(const std::string& caption, const Font& font, Colour colour, int wrapWidth, int alignment);
+    // The texture of a rendered caption, which it frees.
+    Text finish(Text text, SDL_Surface* rendered);
 
     SDL_Renderer* renderer_;
     Fonts& fonts_;
+    GlyphFaces glyphs_{fonts_};
     size_t capacity_;
     std::uint64_t frame_ = 1;
     std::unordered_map<std::string, Text> entries_;

@@ -7,15 +7,14 @@
 
 namespace vorla {
 
-SdlWindowControl::SdlWindowControl(SDL_Window* window) : window_(window), fullscreen_(isFullscreen()) {}
+SdlWindowControl::SdlWindowControl(SDL_Window* window, FullscreenToggle& fullscreen)
+    : window_(window), toggle_(fullscreen), fullscreen_(isFullscreen()) {}
 
-bool SdlWindowControl::isFullscreen() const {
-    return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-}
+bool SdlWindowControl::isFullscreen() const { return window_ && toggle_.active(window_); }
 
 void SdlWindowControl::setFullscreen(bool on) {
     if (!window_) return;
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    toggle_.set(window_, on);
     fullscreen_ = isFullscreen();
     // Back in a window, it takes the size the options name.
     if (!on) setWindowSize(size_);
@@ -32,9 +31,9 @@ void SdlWindowControl::setWindowSize(WindowSize size) {
     if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
     const PixelSize avail{usable.w - left - right, usable.h - top - bottom};
     const PixelSize want = windowPixels(size, {kLogicalWidth, kLogicalHeight}, avail);
-    // In fullscreen SDL keeps this as the size to come back to.
+    // In fullscreen this is the size to come back to.
     if (!isFullscreen() && (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED)) SDL_RestoreWindow(window_);
-    SDL_SetWindowSize(window_, want.width, want.height);
+    toggle_.setWindowedSize(window_, want.width, want.height);
     if (!isFullscreen())
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display), SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }

@@ -9,13 +9,15 @@
 #include <functional>
 #include <string>
 
+#include "surface/sdl/fullscreen.h"
 #include "surface/window_control.h"
 
 namespace vorla {
 
 class SdlWindowControl : public WindowControl {
 public:
-    explicit SdlWindowControl(SDL_Window* window);
+    // fullscreen: the window's one fullscreen state, shared with F11.
+    SdlWindowControl(SDL_Window* window, FullscreenToggle& fullscreen);
 
     void setFullscreen(bool on) override;
     void setWindowSize(WindowSize size) override;
@@ -32,6 +34,7 @@ private:
     bool isFullscreen() const;
 
     SDL_Window* window_;
+    FullscreenToggle& toggle_;
     WindowSize size_ = WindowSize::Single;
     bool fullscreen_ = false;
 };

@@ -40,3 +40,57 @@ sleep 0.5
 shot "$SCRATCH/back.png"
 [ "$(count_pixels "$SCRATCH/back.png" 190 22 360 294 'r>0.8&&g<0.2&&b<0.2')" -gt 30 ] || fail "no red Start entry after F11 again"
 echo "ok: F11 again restores the $before window at $position with the picture at 1:1"
+
+# One fullscreen state for F11, the options screen and settings.ini.
+open_options() {
+    mark_trace
+    press Down
+    press Down
+    press z
+    wait_trace "screen=optionbox"
+}
+full_screen() { [ "$(geometry)" = 1600x1200 ] && [ "$(xdotool getwindowgeometry "$WID" | sed -n 's/.*Position: \([0-9]*,[0-9]*\).*/\1/p')" = 0,0 ]; }
+settings_say() { grep -qx "fullscreen=$1" "$SCRATCH/game/settings.ini" 2>/dev/null; }
+
+press F11
+poll 10 full_screen || fail "a third F11 left the window at $(xdotool getwindowgeometry "$WID" | tr '\n' ' ')"
+open_options
+[ "$(last_trace options | cut -d, -f2)" = " fullscreen on" ] || fail "after F11 the options read: $(last_trace options)"
+poll 5 settings_say 1 || fail "after F11 settings.ini holds: $(cat "$SCRATCH/game/settings.ini" 2>/dev/null)"
+echo "ok: a third F11 fills the screen again, and the options and settings.ini know it"
+
+# 全屏 (the second entry) back to 关 and to 开 from the options screen.
+mark_trace
+press Down
+press Right
+wait_trace "options=volume 10, fullscreen off, .*"
+poll 10 eval '[ "$(geometry)" = "$before" ]' || fail "全屏 关 left the window at $(geometry), not $before"
+poll 5 settings_say 0 || fail "settings.ini holds: $(cat "$SCRATCH/game/settings.ini")"
+mark_trace
+press Right
+wait_trace "options=volume 10, fullscreen on, .*"
+poll 10 full_screen || fail "全屏 开 left the window at $(xdotool getwindowgeometry "$WID" | tr '\n' ' ')"
+sleep 0.5
+shot "$SCRATCH/options-full.png"
+[ "$(count_pixels "$SCRATCH/options-full.png" 60 1200 0 0 'r+g+b<0.05')" = 72000 ] || fail "全屏 开: no black bar left of the scaled picture"
+echo "ok: 全屏 开 and 关 on the options screen cover the screen and give the window back"
+close_window
+
+# fullscreen=1 in settings.ini: the game starts covering the screen.
+: >"$SCRATCH/vorla.out"
+TRACE_MARK=0
+start_game
+WID=$(wait_window)
+wait_trace "screen=Mainbox"
+poll 10 full_screen || fail "fullscreen=1 at start gave $(xdotool getwindowgeometry "$WID" | tr '\n' ' ')"
+sleep 0.5
+shot "$SCRATCH/start-full.png"
+red=$(count_pixels "$SCRATCH/start-full.png" 480 60 940 710 'r>0.8&&g<0.2&&b<0.2')
+[ "$red" -gt 150 ] || fail "fullscreen=1 at start: no red Start entry in the scaled picture ($red red pixels)"
+echo "ok: fullscreen=1 in settings.ini starts over the whole screen with the scaled picture"
+press F11
+poll 10 eval '[ "$(geometry)" = "$before" ]' || fail "F11 after a fullscreen start left the window at $(geometry)"
+poll 5 settings_say 0 || fail "F11 after a fullscreen start: settings.ini holds $(cat "$SCRATCH/game/settings.ini")"
+echo "ok: and F11 gives the $before window back"
+close_window
+echo PASS

@@ -2,6 +2,9 @@
 // what the label holds, and Z asking to watch the highlighted game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "records/ledger.h"
 #include "records/md5.h"
 #include "unit/gameplay/fixture.h"
@@ -48,41 +51,50 @@ struct RecordScreenTest : GameTest {
     }
 };
 
-TEST_F(RecordScreenTest, OpensOnTheOldestGamesWithTheFirstHighlighted) {
-    keepGames(3);
-    open();
-    const auto r = rows();
-    ASSERT_EQ(r.size(), 3u);
-    EXPECT_EQ(r[0].rfind("1000 ", 0), 0u);
-    EXPECT_NE(r[0].find("←"), std::string::npos);
-    EXPECT_EQ(r[1].find("←"), std::string::npos);
-    EXPECT_EQ(form.scorelabel.Caption.rfind(kRecordHeader, 0), 0u);
+TEST_F(RecordScreenTest, OpensOnTheNewestGameInTheLedgersOrder) {
+    // A player arriving from a game over looks for the game just played; the
+    // rows keep the ledger's order, oldest first, however long the list.
+    for (const int games : {1, 3, RecordView::kRows, 40}) {
+        SCOPED_TRACE(games);
+        written.clear();
+        std::remove((dataDir.path() + "/Score.dat").c_str());
+        keepGames(games);
+        open();
+        const auto r = rows();
+        ASSERT_EQ(r.size(), size_t(std::min(games, RecordView::kRows)));
+        EXPECT_EQ(game.records.highlight(), games - 1);
+        EXPECT_EQ(r.back().rfind(std::to_string(1000 * games) + " ", 0), 0u) << r.back();
+        EXPECT_NE(r.back().find("←"), std::string::npos);
+        for (size_t i = 0; i + 1 < r.size(); ++i) EXPECT_EQ(r[i].find("←"), std::string::npos) << r[i];
+        EXPECT_EQ(r.front().rfind(std::to_string(1000 * (games - int(r.size()) + 1)) + " ", 0), 0u) << r.front();
+        EXPECT_EQ(form.scorelabel.Caption.rfind(kRecordHeader, 0), 0u);
+        press(vk::X);
+    }
 }
 
 TEST_F(RecordScreenTest, TheHighlightScrollsToEveryOneOfFortyGames) {
     keepGames(40);
     open();
-    EXPECT_EQ(rows().size(), size_t(RecordView::kRows));
-    press(vk::Down, 39);
+    press(vk::Up, 39);
     auto r = rows();
     ASSERT_EQ(r.size(), size_t(RecordView::kRows));
+    EXPECT_EQ(r.front().rfind("1000 ", 0), 0u) << r.front();
+    EXPECT_NE(r.front().find("←"), std::string::npos);
+    press(vk::Up, 3);  // stays on the first
+    EXPECT_EQ(game.records.highlight(), 0);
+    press(vk::Down, 39);
+    r = rows();
     EXPECT_EQ(r.back().rfind("40000 ", 0), 0u) << r.back();
     EXPECT_NE(r.back().find("←"), std::string::npos);
     EXPECT_EQ(r.front().rfind("17000 ", 0), 0u);
-    press(vk::Down, 3);  // stays on the last
+    press(vk::Down);
     EXPECT_EQ(game.records.highlight(), 39);
-    press(vk::Up, 39);
-    r = rows();
-    EXPECT_EQ(r.front().rfind("1000 ", 0), 0u);
-    EXPECT_NE(r.front().find("←"), std::string::npos);
-    press(vk::Up);
-    EXPECT_EQ(game.records.highlight(), 0);
 }
 
 TEST_F(RecordScreenTest, ZAsksToWatchTheHighlightedGameByItsLedgerLine) {
     keepGames(30);
     open();
-    press(vk::Down, 26);
+    press(vk::Up, 3);
     press(vk::Z);
     ASSERT_EQ(hooks.lines.size(), 1u);
     EXPECT_EQ(hooks.lines[0], written[26]);

@@ -97,9 +97,11 @@ TEST_F(ViewerTest, FromTheRecordScreenItGoesBackThereAndRecordingGoesOn) {
     Bot(33).play(rig, 0, 2);
     const ReplayFile second = rig.replays.recorder().lastReplay();
     rig.replays.keyUp(vk::Escape, 0);
+    Bot(35).play(rig, 1, 2);
+    rig.replays.keyUp(vk::Escape, 0);
     rig.game.showactivity(rig.form.recordbox);
-    press(vk::Down);
-    press(vk::Z);  // the second listed game
+    press(vk::Up);  // from the newest, the third, to the second listed game
+    press(vk::Z);
     ASSERT_TRUE(rig.replays.watching());
     EXPECT_EQ(rig.game.activeScreen, "Panelbox");
     EXPECT_EQ(rig.game.difficulty, 0);

@@ -307,6 +307,30 @@ TEST_F(RenderTest, TheWidestRecordRowAndItsMarkerFitOneLineOfTheRecordLabel) {
     }
 }
 
+TEST_F(RenderTest, LongNamesEndLeftOfTheHeroineHeadingInTheFontWeDrawWith) {
+    // The names of 32 characters a player may choose, in the scripts the
+    // faces draw at different widths, laid out by the record label's own
+    // measure: the heroine and difficulty stay under their headings.
+    const Label& label = Form1().scorelabel;
+    auto width = [&](const std::string& s) { return renderer->textWidth(s, label.font); };
+    const std::string header = kRecordHeader;
+    const int heroineHeading = width(header.substr(0, header.find("机体")));
+    const int difficultyHeading = width(header.substr(0, header.find("难度")));
+    std::string chinese, cyrillic;
+    for (int i = 0; i < 32; ++i) chinese += "路", cyrillic += "Ж";
+    for (const std::string& name : {std::string(32, 'W'), chinese, cyrillic, "Mira的" + std::string(28, 'm')}) {
+        SCOPED_TRACE(name);
+        const std::string list = alignRecordColumns(header + "\r\n123456 " + name + " Pelora Lunatic", width);
+        const std::string row = list.substr(list.find("\r\n") + 2);
+        ASSERT_NE(row.find("…"), std::string::npos) << row;
+        const int nameEnd = width(row.substr(0, row.find("…") + 3) + " ");
+        EXPECT_LE(nameEnd, heroineHeading) << row;
+        EXPECT_GE(width(row.substr(0, row.find("Pelora"))), heroineHeading) << row;
+        EXPECT_GE(width(row.substr(0, row.find("Lunatic"))), difficultyHeading) << row;
+        EXPECT_LE(width(row + "←"), int(label.Width / 15)) << row;
+    }
+}
+
 TEST_F(RenderTest, TheLongestPlayerNameFitsItsBoxOnTheOptionsScreen) {
     // A name of 32 characters, shown and being edited with its cursor, stays
     // on the one line its box shows.
@@ -401,6 +425,62 @@ TEST_F(RenderTest, ChangingCaptionsDoNotGrowTheTextCacheWithoutBound) {
         draw();
     }
     EXPECT_LE(renderer->texts().size(), 401u);
+}
+
+TEST_F(RenderTest, AFrameRedrawsOnlyWhatChangedAndMatchesAWholeRedraw) {
+    // Two menu entries far apart, one of them swaying, and a picture under
+    // them; a marker painted on the output away from the entry that moved
+    // must survive the next frame, and the picture must equal one drawn whole.
+    form.main_menu[0].Caption = "Start";
+    form.main_menu[5].Caption = "Exit";
+    form.main_menu[0].ForeColor = kRed;
+    form.quittip.Caption = "按下X键以退出";
+    place(form.Mainbox, 0, 0, kLogicalWidth, kLogicalHeight - 40);
+    place(form.main_menu[0], 360, 294, 190, 22);
+    place(form.main_menu[5], 460, 440, 60, 20);
+    place(form.quittip, 16, 460, 120, 20);
+    draw();
+    ASSERT_GT(count(360, 294, 550, 316, ink), 20);
+    const SDL_Rect marker{5, 5, 3, 3};
+    // Painted past the renderer: the surface's clip is whatever it left.
+    auto paintMarker = [&] {
+        SDL_SetClipRect(surface, nullptr);
+        SDL_FillRect(surface, &marker, 0xFF123456);
+    };
+    paintMarker();
+    auto snapshot = [this] {
+        std::vector<std::uint32_t> px;
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < surface->w; ++x) px.push_back(pixel(x, y));
+        return px;
+    };
+    for (int step : {3, -5, 40}) {
+        SCOPED_TRACE(step);
+        place(form.main_menu[0], 360 + step, 294, 190, 22);
+        draw();
+        const SDL_Rect drawn = renderer->lastDrawn();
+        EXPECT_LT(drawn.w * drawn.h, kLogicalWidth * kLogicalHeight / 4) << drawn.x << "," << drawn.y << " " << drawn.w << "x" << drawn.h;
+        EXPECT_EQ(pixel(6, 6), 0x123456u) << "the whole picture was drawn again " << drawn.x << "," << drawn.y << " " << drawn.w << "x" << drawn.h;
+        const auto partial = snapshot();
+        renderer->invalidate();
+        draw();
+        EXPECT_EQ(renderer->lastDrawn().w * renderer->lastDrawn().h, kLogicalWidth * kLogicalHeight);
+        const auto whole = snapshot();
+        int differ = 0;
+        for (size_t i = 0; i < whole.size(); ++i) differ += partial[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differ, 9) << "only the marker may differ from a whole redraw";
+        paintMarker();
+    }
+    // A control hidden, shown or raised over another is drawn too.
+    form.quittip.Visible = false;
+    draw();
+    EXPECT_EQ(count(16, 460, 136, 480, ink), 0);
+    form.quittip.Visible = true;
+    draw();
+    EXPECT_GT(count(16, 460, 136, 480, ink), 20);
+    // Nothing changed: nothing drawn.
+    draw();
+    EXPECT_EQ(renderer->lastDrawn().w * renderer->lastDrawn().h, 0);
 }
 
 }  // namespace
