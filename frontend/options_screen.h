@@ -61,8 +61,8 @@ public:
     int page() const { return page_; }
     int moreSelected() const { return moreSelected_; }
     bool choosingKey() const { return choosing_; }
-    const Label& moreCaption(More e) const { return moreNames_[e]; }
-    const Label& moreValue(More e) const { return moreValues_[e]; }
+    const Label& moreCaption(int e) const { return moreNames_[e]; }
+    const Label& moreValue(int e) const { return moreValues_[e]; }
     int selected() const { return selected_; }
     bool editing() const { return editing_; }
     const Label& caption(Entry e) const { return names_[e]; }
