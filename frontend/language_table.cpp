@@ -11,12 +11,12 @@ const std::vector<Translation>& translations() {
         // The window, the splash and the menus.
         {"Vorla预览版", "Vorla Preview"},
         {"本游戏为独立制作的免费作品，仅供娱乐与交流。游戏中的人物、羊群与一切事件纯属虚构，如有雷同，实属巧合。请合理安排游戏时间，劫羊虽好，可不要贪玩哦。",
-         "Vorla is a free, independent game, made for fun. Its people, sheep and events are made up; any likeness is a coincidence. Take breaks: stealing sheep is fun, but not all night."},
+         "A free, independent game made for fun. Its people, sheep and events are made up. Take breaks: stealing sheep is fun, but not all night."},
         {"羊群集结中", "Herding sheep"},
         {"连羊都能通关", "Sheep-easy"},
-        {"适合STG新手", "For beginners"},
-        {"适合STG熟练玩家", "For seasoned players"},
-        {"适合想用显卡做早餐的玩家", "For players who fry eggs on a GPU"},
+        {"适合STG新手", "New players"},
+        {"适合STG熟练玩家", "Old hands"},
+        {"适合想用显卡做早餐的玩家", "For GPU egg-fryers"},
         {"角色特性", "Traits"},
         // Play and the game-over screen.
         {"按下X键以退出", "X: quit"},
