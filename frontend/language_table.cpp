@@ -20,6 +20,7 @@ const std::vector<Translation>& translations() {
         {"角色特性", "Traits"},
         // Play and the game-over screen.
         {"按下X键以退出", "X: quit"},
+        {"按下{}键以退出", "{}: quit"},
         {"满身疮痍!", "Beaten!"},
         {"劫获羊只:", "Sheep:"},
         {"按ESC键返回！", "Esc: back!"},

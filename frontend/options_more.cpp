@@ -184,6 +184,9 @@ void OptionsScreen::refreshMore() {
         moreValues_[moreSelected_].ForeColor = kChoosing;
     }
     pageLabel_.Caption = page_ == 0 ? "1/2 ↓" : "2/2 ↑";
+    // The pause's tip names the key that quits: the spell card's, wherever it is.
+    const int spell = settings_.keys.code(PlayKey::Spell);
+    game_.form.quittip.Caption = spell == vk::X ? tr("按下X键以退出") : trf("按下{}键以退出", {keyName(spell)});
     if (page_ == 1) hint_.Caption = tr(kMoreHint);
 }
 

@@ -160,10 +160,19 @@ TEST(OptionsMoreTest, AKeyIsChosenByPressingItAndKeptAcrossARestart) {
         EXPECT_EQ(w.options->settings().keys.code(PlayKey::Left), vk::Shift);
     }
     World again(dir.path());
+    EXPECT_EQ(again.form.quittip.Caption, "按下X键以退出");  // the spell card stayed on X
     KeyBindings want = KeyBindings::defaults();
     want.codes = {'J', vk::X, vk::Control, vk::Escape, vk::Shift, vk::Right, vk::Up, vk::Down};
     EXPECT_EQ(again.told.back().keys, want);
     EXPECT_EQ(again.options->moreValue(OptionsScreen::FirstKey + 2).Caption, "Ctrl");
+
+    again.toMore(OptionsScreen::FirstKey + 1);  // the spell card on K: the pause's tip follows
+    again.press(vk::Z);
+    again.press('K');
+    EXPECT_EQ(again.form.quittip.Caption, "按下K键以退出");
+    again.press({vk::Up, vk::Up, vk::Right});  // and its English form
+    EXPECT_EQ(again.form.quittip.Caption, "K: quit");
+    again.press({vk::Right});
 
     again.toMore(OptionsScreen::DefaultKeys);
     again.press(vk::Z);
