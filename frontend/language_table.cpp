@@ -116,7 +116,6 @@ const std::vector<Translation>& translations() {
         {"{}已用于“{}”，请换一个", "{} is already used for \"{}\"; choose another"},
         {"这个键不能用于游戏", "That key cannot be used in play"},
         {"按键已恢复默认", "Keys are back to the defaults"},
-        {"得分:", "Score:"},
         // Messages.
         {"确定", "OK"},
         {"现在的玩家名称为默认的gelvi,请使用记事本修改name.txt中的游戏名,支持中文,名称将用于在线排名,否则将无法启动游戏",

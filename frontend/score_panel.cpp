@@ -4,15 +4,16 @@
 #include <algorithm>
 #include <string>
 
-#include "frontend/language.h"
 #include "gameplay/game.h"
 #include "surface/layout.h"
 
 namespace vorla {
 
 ScorePanel::ScorePanel(Game& game) : game_(game) {
-    // Below the title's last letter, where the side panel is empty.
+    // Below the title's last letter, where the side panel is empty; in the
+    // panel's own words, which are English in either language.
     caption_.Move(120, 6480, 855, 375);
+    caption_.Caption = "Score:";
     caption_.font = layout::parseFont("SimSun 10.5 b");
     caption_.ForeColor = 0;
     value_.Move(840, 6420, 1695, 375);
@@ -38,7 +39,6 @@ void ScorePanel::setShown(bool on) {
 
 void ScorePanel::update() {
     if (!shown_) return;
-    caption_.Caption = tr("得分:");
     if (game_.activeScreen == "Panelbox") {
         value_.Caption = std::to_string(game_.finalScore());
         playing_ = true;

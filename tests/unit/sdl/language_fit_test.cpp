@@ -10,7 +10,6 @@
 #include "frontend/language.h"
 #include "frontend/manual.h"
 #include "frontend/options_screen.h"
-#include "frontend/score_panel.h"
 #include "gameplay/game.h"
 #include "records/ledger.h"
 #include "records/ranking.h"
@@ -106,7 +105,7 @@ TEST_F(LanguageFitTest, EveryDesignedCaptionFitsItsBox) {
     EXPECT_GT(checked, 30);
 }
 
-TEST_F(LanguageFitTest, TheOptionsScreenAndTheScorePanelFit) {
+TEST_F(LanguageFitTest, TheOptionsScreenFits) {
     test::TempDir dir;
     test::FakePlatform platform;
     platform.appPath = dir.path();
@@ -115,8 +114,6 @@ TEST_F(LanguageFitTest, TheOptionsScreenAndTheScorePanelFit) {
     game.playerName = "mira";
     NoWindow window;
     OptionsScreen options(game, window, dir.path() + "/settings.ini");
-    ScorePanel score(game);
-    score.setShown(true);
     game.optionsScreen = &options;
     Settings s;
     s.keys.codes = {vk::Shift, vk::Control, vk::Space, 'P', vk::Left, vk::Right, vk::Up, vk::Down};
@@ -135,8 +132,6 @@ TEST_F(LanguageFitTest, TheOptionsScreenAndTheScorePanelFit) {
             for (Control* c : form.optionbox.children)
                 if (auto* l = dynamic_cast<Label*>(c); l && l->Visible) shown[l] += l->Caption + "\n";
         }
-        score.update();
-        shown[&score.caption()] = score.caption().Caption;
         return shown;
     };
     const auto chinese = snapshot(false);
