@@ -118,7 +118,6 @@ TEST_F(LanguageFitTest, TheOptionsScreenFits) {
     Settings s;
     s.keys.codes = {vk::Shift, vk::Control, vk::Space, 'P', vk::Left, vk::Right, vk::Up, vk::Down};
     s.windowSize = WindowSize::Fit;
-    s.showScore = true;
 
     // Every label of the screen and the panel, by page, in each language.
     auto snapshot = [&](bool english) {
