@@ -30,6 +30,8 @@ public:
 };
 
 constexpr int kMaxEffectVolume = 10;
+// Heard, but well below the music, until the player chooses.
+constexpr int kDefaultEffectVolume = 6;
 
 // The game's sink: passes each event on at the player's chosen volume, and
 // nothing at all at volume 0.
@@ -44,7 +46,7 @@ public:
 
 private:
     EffectPlayer& player_;
-    int volume_ = 6;
+    int volume_ = kDefaultEffectVolume;
 };
 
 }  // namespace vorla
