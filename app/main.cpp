@@ -10,18 +10,23 @@
 
 #include "app/options.h"
 #include "app/replay_upload_hooks.h"
+#include "frontend/language.h"
 #include "frontend/options_screen.h"
+#include "frontend/score_panel.h"
 #include "frontend/trace.h"
 #include "gameplay/game.h"
+#include "input/key_binding.h"
 #include "input/key_merge.h"
 #include "input/sdl/gamepads.h"
 #include "input/sdl/virtual_pad.h"
 #include "records/net/curl_request.h"
 #include "replay/random.h"
 #include "replay/replays.h"
+#include "sound/sdl/effect_player.h"
 #include "sound/sdl/mixer_media.h"
 #include "surface/form1.h"
 #include "surface/paths.h"
+#include "surface/sdl/message_box.h"
 #include "surface/sdl/sdl_platform.h"
 #include "surface/sdl/window_control.h"
 
@@ -40,8 +45,13 @@ int main(int argc, char** argv) {
         GameRandom random;
         SeededPlatform platform(sdl, random);
         std::unique_ptr<Media> media = makeMixerMedia();
+        const std::string dir = sdl.AppPath();
+        // Effects share the device the music opened, and go before it closes.
+        MixerEffects effectPlayer(dir);
+        SoundEffects effects(effectPlayer);
         Form1 form;
         Game game(form, platform, *media);
+        game.effects = &effects;
         game.webRequestFactory = makeCurlRequest;
         Replays replays(game, random, [&platform] { return platform.freshSeed(); }, std::cerr);
         // After the ranking takes a game, its replay follows in the background.
@@ -63,10 +73,18 @@ int main(int argc, char** argv) {
         auto keyDown = traced([&](int key, int shift) { replays.keyDown(key, shift); });
         auto keyUp = traced([&](int key, int shift) { replays.keyUp(key, shift); });
         KeyMerge keys([=](bool down, int key, int shift) { down ? keyDown(key, shift) : keyUp(key, shift); });
+        // The player's own play keys become the game's before the replay sees them.
+        KeyTranslator bound([&](bool down, int key, int shift) { keys.keyboard(down, key, shift); },
+                            [&] { return game.activeScreen == "Panelbox" && !replays.watching(); });
         Handlers handlers;
-        handlers.keyDown = [&](int key, int shift) { keys.keyboard(true, key, shift); };
-        handlers.keyUp = [&](int key, int shift) { keys.keyboard(false, key, shift); };
-        handlers.timers = {traced([&] { replays.timer(0); }), traced([&] { replays.timer(1); }),
+        handlers.keyDown = [&](int key, int shift) { bound.key(true, key, shift); };
+        handlers.keyUp = [&](int key, int shift) { bound.key(false, key, shift); };
+        ScorePanel scorePanel(game);
+        handlers.timers = {traced([&] {
+                               replays.timer(0);
+                               scorePanel.update();
+                           }),
+                           traced([&] { replays.timer(1); }),
                            traced([&] { replays.timer(2); }), traced([&] { replays.timer(3); })};
         handlers.unload = [&] { game.Form_Unload(); };
         sdl.openWindow(form, handlers);
@@ -76,10 +94,15 @@ int main(int argc, char** argv) {
         sdl.holdDesignUntil([&] { return game.splashTicks > 0 || !game.activeScreen.empty(); });
 
         // The options screen, settings.ini and the pads.
-        const std::string dir = sdl.AppPath();
         SdlWindowControl window(sdl.window(), sdl.fullscreen());
         OptionsScreen options(game, window, resolvePath(dir, kSettingsFile));
         game.optionsScreen = &options;
+        options.onChange = [&](const Settings& s) {
+            effects.setVolume(s.effectVolume);
+            bound.setBindings(s.keys);
+            scorePanel.setShown(s.showScore);
+            setMessageBoxButton(tr("确定"));
+        };
         window.onText = traced([&](const std::string& text) { options.textInput(text); });
         window.onComposing = [&](const std::string& text) { options.textEditing(text); };
         window.onFullscreen = [&](bool on) { options.fullscreenChanged(on); };
@@ -97,8 +120,12 @@ int main(int argc, char** argv) {
         if (trace) trace->watch("options", [&] { return options.summary(); });
 
         try {
+            // Read first: start-up's own messages already speak the chosen language.
+            const Settings settings = loadSettings(resolvePath(dir, kSettingsFile));
+            setEnglishText(settings.english);
+            setMessageBoxButton(tr("确定"));
             game.Form_Load(cmd.mode == CommandLine::Mode::Watch);
-            options.apply(loadSettings(resolvePath(dir, kSettingsFile)));
+            options.apply(settings);
             std::string error;
             if (cmd.mode == CommandLine::Mode::Watch && !replays.watch(cmd.file, true, &error)) {
                 std::fprintf(stderr, "Vorla: %s\n", error.c_str());

@@ -1,4 +1,5 @@
 // The two heroines and the character-select screen.
+#include "frontend/language.h"
 #include "frontend/text_lines.h"
 #include "gameplay/game.h"
 
@@ -6,12 +7,12 @@ namespace vorla {
 
 // Six lines each; the leading spaces line the ratings up on screen.
 std::string taviDetail() {
-    return joinLines({"     射击速度:★★★★", "  高速移动速度:★★★", "  低速移动速度:★★★",
+    return joinShownLines({"     射击速度:★★★★", "  高速移动速度:★★★", "  低速移动速度:★★★",
                       "      弹幕伤害:★★", "        判定点:小", "符卡:逐渐播散至全屏并消弹的红色封魔阵"});
 }
 
 std::string peloraDetail() {
-    return joinLines({"     射击速度:★★", "  高速移动速度:★★★★", "  低速移动速度:★★",
+    return joinShownLines({"     射击速度:★★", "  高速移动速度:★★★★", "  低速移动速度:★★",
                       "      弹幕伤害:★★★★★", "        判定点:大", "符卡:朝前方一定角度发射的数颗超大星星"});
 }
 

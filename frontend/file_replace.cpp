@@ -1,5 +1,6 @@
 // Atomic file replacement; see file_replace.h.
 #include "frontend/file_replace.h"
+#include "frontend/language.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,14 +19,14 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
     mode_t mode = 0644;
     struct stat st;
     if (::stat(path.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return fail("不是普通文件");
+        if (!S_ISREG(st.st_mode)) return fail(tr("不是普通文件"));
         // Checked on the mode bits, not access(): the game may run as root.
-        if ((st.st_mode & 0222) == 0) return fail("文件是只读的");
+        if ((st.st_mode & 0222) == 0) return fail(tr("文件是只读的"));
         mode = st.st_mode & 07777;
     }
     const std::string temp = path + ".tmp";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail(std::string("无法写入（") + std::strerror(errno) + "）");
+    if (fd < 0) return fail(trf("无法写入（{}）", {std::strerror(errno)}));
     size_t done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {
@@ -40,7 +41,7 @@ bool replaceFile(const std::string& path, const std::string& bytes, std::string*
     if (!ok || ::rename(temp.c_str(), path.c_str()) != 0) {
         const std::string why = std::strerror(ok ? errno : savedErrno);
         ::unlink(temp.c_str());
-        return fail("无法写入（" + why + "）");
+        return fail(trf("无法写入（{}）", {why}));
     }
     return true;
 }

@@ -20,12 +20,15 @@ void Game::mainMenuKey(int Keycode) {
         do --menuIndex;
         while (menuIndex == 1);  // "Extra Start" is never selectable
         items[menuIndex].ForeColor = kMenuSelected;
+        effect(Effect::MenuMove);
     } else if (Keycode == vk::Down && menuIndex < last) {
         items[menuIndex].ForeColor = kMenuPlain;
         do ++menuIndex;
         while (menuIndex == 1);
         items[menuIndex].ForeColor = kMenuSelected;
+        effect(Effect::MenuMove);
     } else if (Keycode == vk::Z) {
+        effect(Effect::Confirm);
         PictureBox* next = nullptr;
         switch (menuIndex) {
             case 0: showactivity(form.rankbox); return;
@@ -57,11 +60,14 @@ void Game::rankSelectKey(int Keycode) {
         frames[menuIndex].BorderColor = kRankPlain;
         --menuIndex;
         frames[menuIndex].BorderColor = kRankSelected;
+        effect(Effect::MenuMove);
     } else if (Keycode == vk::Down && menuIndex < last) {
         frames[menuIndex].BorderColor = kRankPlain;
         ++menuIndex;
         frames[menuIndex].BorderColor = kRankSelected;
+        effect(Effect::MenuMove);
     } else if (Keycode == vk::Z) {
+        effect(Effect::Confirm);
         difficulty = menuIndex;
         enterCharacterSelect();
     } else if (Keycode == vk::X) {
@@ -73,9 +79,12 @@ void Game::rankSelectKey(int Keycode) {
 void Game::characterSelectKey(int Keycode) {
     if (Keycode == vk::Left) {
         changeCharacter(-1);
+        effect(Effect::MenuMove);
     } else if (Keycode == vk::Right) {
         changeCharacter(1);
+        effect(Effect::MenuMove);
     } else if (Keycode == vk::Z) {
+        effect(Effect::Confirm);
         characterIndex = characterSelection;
         showactivity(form.Panelbox);
         gamestart();
@@ -92,6 +101,7 @@ void Game::manualKey(int Keycode) {
     if (Keycode == vk::Up && menuIndex > 0) next = menuIndex - 1;
     if (Keycode == vk::Down && menuIndex < last) next = menuIndex + 1;
     if (Keycode == vk::X) next = 0;
+    if (next != menuIndex) effect(Effect::MenuMove);
     if (next != menuIndex || Keycode == vk::X) {
         pages[menuIndex].ForeColor = kPagePlain;
         menuIndex = next;
@@ -104,6 +114,7 @@ void Game::manualKey(int Keycode) {
 void Game::recordKey(int Keycode) {
     if (Keycode == vk::Up || Keycode == vk::Down) {
         records.move(Keycode == vk::Up ? -1 : 1);
+        effect(Effect::MenuMove);
         form.scorelabel.Caption = records.caption();
     } else if (Keycode == vk::Z) {
         // Watched only when replays/ holds this game's replay; otherwise nothing.
@@ -139,6 +150,7 @@ void Game::menuKeyDown(const std::string& screen, int Keycode, int shift) {
 }
 
 void Game::menuKeyUp(const std::string& screen, int Keycode, int /*shift*/) {
+    if (screen == "optionbox" && optionsScreen) optionsScreen->keyUp(Keycode);
     if (screen == "gameoverbox" && Keycode == vk::Escape) showactivity(form.Mainbox);
 }
 

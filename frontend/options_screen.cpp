@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "frontend/file_replace.h"
+#include "frontend/language.h"
 #include "frontend/player_name.h"
 #include "gameplay/game.h"
 #include "records/ranking.h"
@@ -39,7 +40,7 @@ std::string sizeText(WindowSize s) {
     switch (s) {
         case WindowSize::Double: return "2×";
         case WindowSize::Triple: return "3×";
-        case WindowSize::Fit: return "适应屏幕";
+        case WindowSize::Fit: return tr("适应屏幕");
         default: return "1×";
     }
 }
@@ -89,17 +90,14 @@ OptionsScreen::OptionsScreen(Game& game, WindowControl& window, std::string sett
     hint_.ForeColor = kPlain;
     panel.add(&message_, true);
     panel.add(&hint_, true);
+    buildMore();
     refresh();
 }
 
 OptionsScreen::~OptionsScreen() {
     auto& kids = game_.form.optionbox.children;
     kids.erase(std::remove_if(kids.begin(), kids.end(),
-                              [this](Control* c) {
-                                  for (int i = 0; i < kEntries; ++i)
-                                      if (c == &names_[i] || c == &values_[i]) return true;
-                                  return c == &message_ || c == &hint_;
-                              }),
+                              [this](Control* c) { return ownsLabel(c); }),
                kids.end());
 }
 
@@ -109,12 +107,17 @@ void OptionsScreen::apply(const Settings& s) {
     sendVolume();
     window_.setWindowSize(s.windowSize);
     if (s.fullscreen) window_.setFullscreen(true);
+    setEnglishText(s.english);
+    applyLanguage(game_);
+    if (onChange) onChange(settings_);
     refresh();
 }
 
 void OptionsScreen::open() {
     if (editing_) stopEditing();
     selected_ = 0;
+    choosing_ = false;
+    showPage(0);
     say("");
     refresh();
 }
@@ -136,12 +139,21 @@ bool OptionsScreen::keyDown(int Keycode, int /*shift*/) {
         refresh();
         return true;
     }
+    if (page_ == 1) return moreKeyDown(Keycode);
     switch (Keycode) {
         case vk::Up:
-            if (selected_ > 0) --selected_;
+            if (selected_ > 0) {
+                --selected_;
+                game_.effect(Effect::MenuMove);
+            }
             break;
         case vk::Down:
-            if (selected_ < kSelectable - 1) ++selected_;
+            if (selected_ < kSelectable - 1) {
+                ++selected_;
+            } else {
+                showPage(1);  // the rest of the options are on the next page
+            }
+            game_.effect(Effect::MenuMove);
             break;
         case vk::Left: change(-1); break;
         case vk::Right: change(1); break;
@@ -192,7 +204,8 @@ void OptionsScreen::changed() {
     if (saveSettings(settingsPath_, settings_, &why))
         say("");
     else
-        say("设置只在本次有效，无法保存到settings.ini：" + why);
+        say(trf("设置只在本次有效，无法保存到settings.ini：{}", {why}));
+    if (onChange) onChange(settings_);
 }
 
 void OptionsScreen::fullscreenChanged(bool on) {
@@ -233,7 +246,7 @@ void OptionsScreen::textInput(const std::string& utf8) {
         i += n;
         if (!isValidUtf8(ch) || hasControlCharacter(ch)) continue;
         if (nameCharacters(typed_) >= kMaxPlayerNameLength) {
-            say("名称最多" + std::to_string(kMaxPlayerNameLength) + "个字");
+            say(trf("名称最多{}个字", {std::to_string(kMaxPlayerNameLength)}));
             break;
         }
         typed_ += ch;
@@ -249,10 +262,10 @@ void OptionsScreen::textEditing(const std::string& utf8) {
 
 void OptionsScreen::saveName() {
     const std::string name = typed_;
-    if (name.empty() || blank(name)) return say("名称不能为空");
-    if (name == kDefaultPlayerName) return say("不能使用默认名称gelvi，请换一个");
+    if (name.empty() || blank(name)) return say(tr("名称不能为空"));
+    if (name == kDefaultPlayerName) return say(tr("不能使用默认名称gelvi，请换一个"));
     std::optional<std::string> gbk = utf8ToGbk(name);
-    if (!gbk) return say("名称里有无法保存的字符，请换一个");
+    if (!gbk) return say(tr("名称里有无法保存的字符，请换一个"));
     // Start-up reads NAME.txt as UTF-8 when it is valid UTF-8: a GBK name whose
     // bytes happen to be valid UTF-8 too would come back as another name, so
     // that rare one is written as UTF-8 with a byte-order mark instead.
@@ -266,26 +279,27 @@ void OptionsScreen::saveName() {
     struct stat st;
     const bool exists = ::lstat(path.c_str(), &st) == 0;
     const std::optional<std::string> old = readDataFile(path, kMaxNameFileBytes);
-    if (exists && !old) return say("无法保存NAME.txt：它不是可读的普通文件");
+    if (exists && !old) return say(tr("无法保存NAME.txt：它不是可读的普通文件"));
     const std::string text = old.value_or("");
     std::string rest;
     const size_t end = text.find_first_of("\r\n");
     if (end != std::string::npos) rest = text.substr(text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1);
 
     std::string why;
-    if (!replaceFile(path, line + "\r\n" + rest, &why)) return say("无法保存NAME.txt：" + why);
+    if (!replaceFile(path, line + "\r\n" + rest, &why)) return say(trf("无法保存NAME.txt：{}", {why}));
     game_.playerName = name;
     stopEditing();
-    say("名称已保存，下一局起使用");
+    say(tr("名称已保存，下一局起使用"));
 }
 
 void OptionsScreen::refresh() {
     values_[Volume].Caption = volumeText(settings_.musicVolume);
-    values_[Fullscreen].Caption = settings_.fullscreen ? "开" : "关";
+    for (int i = 0; i < kEntries; ++i) names_[i].Caption = tr(kCaptions[i]);
+    values_[Fullscreen].Caption = tr(settings_.fullscreen ? "开" : "关");
     values_[Size].Caption = sizeText(settings_.windowSize);
     values_[Name].Caption = editing_ ? typed_ + composing_ + "_" : game_.playerName;
     values_[Name].font = nameFont(values_[Name].Caption, values_[Name].Width);
-    values_[Gamepad].Caption = padName_.empty() ? "未连接" : padName_;
+    values_[Gamepad].Caption = padName_.empty() ? tr("未连接") : padName_;
     values_[RankingServer].Caption = rankingHost();
     for (int i = 0; i < kSelectable; ++i) {
         const Colour c = i == selected_ ? kSelected : kPlain;
@@ -293,7 +307,8 @@ void OptionsScreen::refresh() {
         values_[i].ForeColor = c;
     }
     if (editing_) values_[Name].ForeColor = kEditing;
-    hint_.Caption = editing_ ? kEditHint : kHint;
+    hint_.Caption = tr(editing_ ? kEditHint : kHint);
+    refreshMore();
 }
 
 std::string OptionsScreen::summary() const {

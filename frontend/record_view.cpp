@@ -1,4 +1,5 @@
 #include "frontend/record_view.h"
+#include "frontend/language.h"
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ void RecordView::move(int delta) {
 }
 
 std::string RecordView::caption() const {
-    std::string text = kRecordHeader;
+    std::string text = tr(kRecordHeader);
     const int end = std::min(int(records_.size()), top_ + kRows);
     for (int i = top_; i < end; ++i) {
         text += "\r\n" + records_[size_t(i)].shown;

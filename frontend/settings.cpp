@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "frontend/file_replace.h"
+#include "sound/effects.h"
 #include "surface/data_file.h"
 
 namespace vorla {
@@ -47,6 +48,13 @@ const char* sizeName(WindowSize s) {
     }
 }
 
+// The play key of a "key_shoot"-style setting, or -1.
+int playKeyFromSetting(const std::string& key) {
+    for (int k = 0; k < kPlayKeyCount; ++k)
+        if (key == std::string("key_") + playKeySetting(PlayKey(k))) return k;
+    return -1;
+}
+
 }  // namespace
 
 bool validHost(const std::string& text) {
@@ -61,6 +69,7 @@ bool validHost(const std::string& text) {
 
 Settings parseSettings(const std::string& text) {
     Settings s;
+    KeyBindings keys = KeyBindings::defaults();
     std::istringstream in(text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text);
     std::string line;
     while (std::getline(in, line)) {
@@ -86,6 +95,19 @@ Settings parseSettings(const std::string& text) {
             if (v == "fit") s.windowSize = WindowSize::Fit;
         } else if (key == "ranking_host") {
             if (validHost(value)) s.rankingHost = value;
+        } else if (key == "effect_volume") {
+            const int v = number(value, 0, kMaxEffectVolume);
+            if (v >= 0) s.effectVolume = v;
+        } else if (key == "show_score") {
+            const std::string v = lower(value);
+            if (v == "1" || v == "on" || v == "true" || v == "yes") s.showScore = true;
+            if (v == "0" || v == "off" || v == "false" || v == "no") s.showScore = false;
+        } else if (key == "language") {
+            const std::string v = lower(value);
+            if (v == "en" || v == "english") s.english = true;
+            if (v == "zh" || v == "chinese") s.english = false;
+        } else if (int k = playKeyFromSetting(key); k >= 0) {
+            if (const int code = keyCodeFromName(value)) keys.codes[size_t(k)] = code;
         } else if (!key.empty()) {
             // Printable text only: a damaged file's binary junk is not carried on.
             bool printable = true;
@@ -93,6 +115,8 @@ Settings parseSettings(const std::string& text) {
             if (printable) s.otherLines.push_back(t);
         }
     }
+    // Two play keys on one key cannot both work: such a file keeps the designed keys.
+    if (keys.usable()) s.keys = keys;
     return s;
 }
 
@@ -103,6 +127,11 @@ std::string formatSettings(const Settings& s) {
     out += std::string("window_size=") + sizeName(s.windowSize) + "\n";
     // Only a server the player chose is written: the built-in one may move.
     if (!s.rankingHost.empty()) out += "ranking_host=" + s.rankingHost + "\n";
+    out += "effect_volume=" + std::to_string(s.effectVolume) + "\n";
+    out += std::string("show_score=") + (s.showScore ? "1" : "0") + "\n";
+    out += std::string("language=") + (s.english ? "en" : "zh") + "\n";
+    for (int k = 0; k < kPlayKeyCount; ++k)
+        out += std::string("key_") + playKeySetting(PlayKey(k)) + "=" + keyName(s.keys.codes[size_t(k)]) + "\n";
     for (const std::string& line : s.otherLines) out += line + "\n";
     return out;
 }

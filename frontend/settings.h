@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "input/key_binding.h"
+#include "sound/effects.h"
 #include "surface/window_control.h"
 
 namespace vorla {
@@ -16,6 +18,10 @@ struct Settings {
     bool fullscreen = false;
     WindowSize windowSize = WindowSize::Single;
     std::string rankingHost;  // empty: the built-in server
+    int effectVolume = kDefaultEffectVolume;  // sound effects, 0 (none) to 10
+    bool showScore = false;   // the running score in the side panel
+    bool english = false;     // the game's texts in English instead of Chinese
+    KeyBindings keys = KeyBindings::defaults();
     std::vector<std::string> otherLines;  // "key=value" lines of keys not ours
 };
 

@@ -2,6 +2,7 @@
 // pictures, the roster and the pools, start the title music. No screen is shown
 // here; the splash timer takes over.
 #include <optional>
+#include "frontend/language.h"
 #include <string>
 
 #include "frontend/manual.h"
@@ -40,19 +41,19 @@ std::string Game::readPlayerName() {
     // UTF-8 bytes: the head of the file is plenty.
     constexpr size_t kHead = 4096;
     const std::optional<std::string> text = readDataFileHead(path, kHead);
-    if (!text) failStartup("找不到玩家名称文件 NAME.txt（" + path + "）。请在游戏目录中新建它，第一行写上你的名字。");
+    if (!text) failStartup(trf("找不到玩家名称文件 NAME.txt（{}）。请在游戏目录中新建它，第一行写上你的名字。", {path}));
     // The first line ends at CR LF, LF or a lone CR, whichever editor wrote it;
     // nothing else is trimmed.
     const size_t end = text->find_first_of("\r\n");
-    if (end == std::string::npos && text->size() == kHead) failStartup(kNameTooLongMessage);
+    if (end == std::string::npos && text->size() == kHead) failStartup(tr(kNameTooLongMessage));
     std::optional<std::string> name = decodePlayerText(text->substr(0, end));
-    if (!name) failStartup("NAME.txt 的第一行不是有效的 GBK 或 UTF-8 文本，请用记事本重新保存。");
-    if (name->empty()) failStartup("NAME.txt 的第一行是空的，请在第一行写上你的名字。名称将用于在线排名。");
+    if (!name) failStartup(tr("NAME.txt 的第一行不是有效的 GBK 或 UTF-8 文本，请用记事本重新保存。"));
+    if (name->empty()) failStartup(tr("NAME.txt 的第一行是空的，请在第一行写上你的名字。名称将用于在线排名。"));
     // The name goes into the ledger, the record screen and the ranking, which
     // takes 1 to 32 characters; a control character would garble all three.
     if (hasControlCharacter(*name))
-        failStartup("NAME.txt 的第一行含有控制字符（如制表符或空字符），请只用文字、数字、空格和符号。");
-    if (nameCharacters(*name) > kMaxPlayerNameLength) failStartup(kNameTooLongMessage);
+        failStartup(tr("NAME.txt 的第一行含有控制字符（如制表符或空字符），请只用文字、数字、空格和符号。"));
+    if (nameCharacters(*name) > kMaxPlayerNameLength) failStartup(tr(kNameTooLongMessage));
     return *name;
 }
 
@@ -60,7 +61,7 @@ PictureRef Game::loadGamePicture(const std::string& relative) {
     try {
         return LoadPicture(resolvePath(platform.AppPath(), relative));
     } catch (const PictureError& e) {
-        failStartup(std::string("无法读取游戏图片：") + e.what());
+        failStartup(trf("无法读取游戏图片：{}", {e.what()}));
     }
 }
 
@@ -72,16 +73,16 @@ void Game::Form_Load(bool watching) {
     try {
         loadDesignPictures(form, dir);
     } catch (const PictureError& e) {
-        failStartup(std::string("无法读取游戏图片：") + e.what());
+        failStartup(trf("无法读取游戏图片：{}", {e.what()}));
     }
 
     webRequest = webRequestFactory ? webRequestFactory() : nullptr;
-    if (!webRequest) failStartup("无法创建网络请求组件，在线排名不可用，游戏无法启动。");
+    if (!webRequest) failStartup(tr("无法创建网络请求组件，在线排名不可用，游戏无法启动。"));
 
     // Someone sent a replay can watch it before choosing a name of their own.
     if (!watching) {
         playerName = readPlayerName();
-        if (playerName == kDefaultPlayerName) failStartup(kDefaultNameMessage);
+        if (playerName == kDefaultPlayerName) failStartup(tr(kDefaultNameMessage));
     }
 
     for (Image& s : form.bigstar) s.Visible = false;

@@ -18,4 +18,7 @@ inline std::string joinLines(std::initializer_list<std::string> lines) {
     return text;
 }
 
+// The same lines, each in the language the game shows its texts in.
+std::string joinShownLines(std::initializer_list<std::string> lines);
+
 }  // namespace vorla

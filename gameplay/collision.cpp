@@ -27,6 +27,7 @@ void Game::grazeTest(Shape& bullet) {
     if (bullet.Tag != 1) return;
     grazeCount += 1;
     bullet.Tag = 0;
+    effect(Effect::Graze);
     bombGauge += 1;
     // Drawn before the award resets the gauge, so it stays full until the next graze.
     showGrazePanel();
@@ -66,6 +67,7 @@ void Game::hitCountdown() {
 
 void Game::die() {
     if (invincibleTicks > 0 || enemyStunned) return;
+    effect(Effect::Death);
     lives -= 1;
     if (bombs < 4) bombs += 1;
     Image& cover = form.playercover;

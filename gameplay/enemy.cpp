@@ -96,7 +96,10 @@ void Game::hpBar() {
 }
 
 void Game::enemyDefeated() {
-    if (lives < 4) lives += 1;
+    if (lives < 4) {
+        lives += 1;
+        effect(Effect::ExtraLife);
+    }
     enemyHP = 0;
     enemiesDefeated += 1;
     enemyStunned = true;

@@ -20,6 +20,7 @@
 #include "surface/controls.h"
 #include "surface/form1.h"
 #include "surface/platform.h"
+#include "sound/effects.h"
 #include "sound/media.h"
 
 namespace vorla {
@@ -40,6 +41,11 @@ public:
     Media& media;
     // Told when games start and end (replays); none in a bare game.
     GameHooks* hooks = nullptr;
+    // Where sound effect events go; none in a bare game (or the verifier).
+    EffectSink* effects = nullptr;
+    void effect(Effect e) {
+        if (effects) effects->play(e);
+    }
 
     // --- window events ------------------------------------------------------
     // watching: start-up for watching a replay, which plays no game of the

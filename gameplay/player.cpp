@@ -65,6 +65,7 @@ void Game::shotStep() {
                     makeStraight(s);
                     m.xspeed = 0;
                     enemyHP -= 2;
+                    effect(Effect::Hit);
                 }
             }
         }
@@ -76,6 +77,7 @@ void Game::shotStep() {
             if (collisionjudge(shot, e) && !enemyStunned) {
                 shot.Visible = false;
                 enemyHP -= damage;
+                effect(Effect::Hit);
             }
         };
         for (size_t i = 1; i < form.star.size(); ++i) fly(form.star[i], 7);
@@ -128,6 +130,7 @@ void Game::playershoot(const std::string& mode) {
             s->FillColor = colour::White;
             s->Visible = true;
             s->Move(cx, top + 50, 120, 160);
+            effect(Effect::Shot);
         } else if (mode == "slow") {
             for (double offset : {-150.0, 150.0}) {
                 int i = 1;
@@ -140,6 +143,7 @@ void Game::playershoot(const std::string& mode) {
                 // Only the climb is set: a shape last flown as a homing shot
                 // that vanished on the stunned enemy keeps its sideways drift.
                 shotMotions[i].yspeed = -180;
+                if (offset < 0) effect(Effect::Shot);
             }
         }
     } else if (characterIndex == 2) {
@@ -150,6 +154,7 @@ void Game::playershoot(const std::string& mode) {
             s.Visible = true;
             s.Move(c.Left - 130 + int(platform.Rnd() * 200), top - 250, s.Width, s.Height);
             s.Tag = -80;
+            effect(Effect::Shot);
         } else if (mode == "quick") {
             const int i = lowestHiddenIndex(form.grass);
             if (!i) return;
@@ -157,6 +162,7 @@ void Game::playershoot(const std::string& mode) {
             g.Visible = true;
             g.Move(cx, top - 150, 120, 160);
             g.Tag = -100;
+            effect(Effect::Shot);
             const int j = lowestHiddenIndex(form.grass, size_t(i) + 1);
             if (!j) return;
             Image& h = form.grass[j];

@@ -41,6 +41,7 @@ void Game::sheepLoop() {
             s.Visible = false;
             sheepCount += 1;
             bombGauge += 1;
+            effect(Effect::SheepCaught);
         }
     }
 }

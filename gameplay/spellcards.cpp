@@ -8,6 +8,7 @@ namespace vorla {
 
 void Game::spellStart() {
     bombRequested = false;
+    effect(Effect::SpellCard);
     if (isTavi()) {
         form.bomb.Visible = true;
         bombTicks = 50;

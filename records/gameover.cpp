@@ -1,6 +1,7 @@
 // The game-over flow: keep the result, then put the game, the menus and the
 // music back to how a new game expects them.
 #include <string>
+#include "frontend/language.h"
 
 #include "gameplay/game.h"
 
@@ -14,7 +15,7 @@ void Game::gameover() {
         const std::string line = recordLine();
         const std::string time = platform.Now();
         if (!keepRecord(line))
-            platform.MsgBox("无法写入本地账本 " + ledgerPath() + "，本局成绩没有记入劫羊账本。请检查游戏目录是否可写。");
+            platform.MsgBox(trf("无法写入本地账本 {}，本局成绩没有记入劫羊账本。请检查游戏目录是否可写。", {ledgerPath()}));
         if (hooks) hooks->gameKept(*this, line, time);
         if (submitRanking(time) && hooks) hooks->rankingAccepted(*this);
     } else {

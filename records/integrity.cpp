@@ -1,5 +1,6 @@
 // Verifying filecheck.dat and the pictures it lists, before anything else runs.
 #include "records/integrity.h"
+#include "frontend/language.h"
 
 #include <optional>
 #include <utility>
@@ -52,13 +53,13 @@ void checkResources(md5& engine, Platform& platform, const std::string& appDir,
     const std::string listPath = resolvePath(appDir, "\\filecheck.dat");
     std::string text;
     if (!readWholeFile(listPath, text)) {
-        platform.MsgBox("无法读取文件 filecheck.dat（" + listPath + "），游戏无法启动。请重新安装游戏。");
+        platform.MsgBox(trf("无法读取文件 filecheck.dat（{}），游戏无法启动。请重新安装游戏。", {listPath}));
         platform.End(kIntegrityFailureStatus);
     }
     readLines(text, fileCheckLines);
 
     if (engine.Md5_File_Calc(resolvePath(appDir, "/filecheck.dat")) != listDigest) {
-        platform.MsgBox(kCoreFileChangedMessage);
+        platform.MsgBox(tr(kCoreFileChangedMessage));
         platform.End(kIntegrityFailureStatus);
     }
 
@@ -67,7 +68,7 @@ void checkResources(md5& engine, Platform& platform, const std::string& appDir,
         std::string expected = line.substr(0, 32);
         std::string name = line.size() > 34 ? line.substr(34) : std::string();
         if (engine.Md5_File_Calc(resolvePath(appDir, "\\Picture\\" + name)) != expected) {
-            platform.MsgBox(kResourceChangedMessage);
+            platform.MsgBox(tr(kResourceChangedMessage));
             platform.End(kIntegrityFailureStatus);
         }
     }

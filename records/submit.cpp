@@ -1,6 +1,7 @@
 // Sending a finished game to the ranking and waiting for the answer while the
 // window stays alive.
 #include "gameplay/game.h"
+#include "frontend/language.h"
 #include "records/ranking.h"
 #include "records/web_request.h"
 
@@ -17,7 +18,7 @@ bool Game::submitRanking(const std::string& time) {
 
     webRequest->Open("GET", rankingUrl(*md5Engine, rankingHost(), entry), true);
     webRequest->send();
-    form.uploadtip.Caption = kUploadSending;
+    form.uploadtip.Caption = tr(kUploadSending);
 
     const double sent = platform.Elapsed();
     bool gaveUp = false;
@@ -29,10 +30,10 @@ bool Game::submitRanking(const std::string& time) {
             gaveUp = true;
             break;
         }
-        if (waited > kSlowNetworkSeconds) form.uploadtip.Caption = kUploadSlow;
+        if (waited > kSlowNetworkSeconds) form.uploadtip.Caption = tr(kUploadSlow);
     }
     const bool ok = !gaveUp && webRequest->succeeded();
-    form.uploadtip.Caption = ok ? kUploadDone : kUploadFailed;
+    form.uploadtip.Caption = tr(ok ? kUploadDone : kUploadFailed);
     return ok;
 }
 

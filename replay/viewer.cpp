@@ -1,4 +1,5 @@
 #include "replay/viewer.h"
+#include "frontend/language.h"
 
 #include <string>
 
@@ -36,7 +37,7 @@ void ReplayViewer::finish() {
     if (game_.activeScreen == "Panelbox") game_.endGame();  // the player's Esc, or a recording cut short
     game_.form.showscore.Caption = std::to_string(replay_.score);
     game_.form.showsheep_final.Caption = std::to_string(replay_.sheep);
-    game_.form.uploadtip.Caption = "回放结束";
+    game_.form.uploadtip.Caption = tr("回放结束");
 }
 
 void ReplayViewer::keyDown(int key, int /*shift*/) {

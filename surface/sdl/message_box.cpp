@@ -12,7 +12,12 @@ constexpr int kOkWidth = 96, kOkHeight = 28;
 constexpr Colour kPanel = 0xFFFFFF, kBorder = 0x808080, kInk = 0x000000;
 constexpr Colour kOkFill = 0xC07030;  // 0x00BBGGRR: a blue button
 constexpr Colour kOkInk = 0xFFFFFF;
-const char kOkCaption[] = "确定";
+// The button's caption; the front end gives its English form when the
+// player chose English.
+std::string& okCaption() {
+    static std::string caption = "确定";
+    return caption;
+}
 
 void fillRect(SDL_Renderer* sdl, const SDL_Rect& r, Colour c) {
     SDL_SetRenderDrawColor(sdl, c & 0xFF, c >> 8 & 0xFF, c >> 16 & 0xFF, 255);
@@ -36,6 +41,8 @@ SDL_Point toLogical(SDL_Window* window, int x, int y) {
 bool answersKey(SDL_Keycode k) { return k == SDLK_RETURN || k == SDLK_KP_ENTER || k == SDLK_ESCAPE; }
 
 }  // namespace
+
+void setMessageBoxButton(const std::string& caption) { okCaption() = caption; }
 
 Font messageFont() { return Font{"SimSun", 12, false, false}; }
 
@@ -65,7 +72,7 @@ void drawMessage(SDL_Renderer* sdl, TextCache& texts, const std::string& text) {
         SDL_RenderCopy(sdl, t->texture, &src, &dst);
     }
     fillRect(sdl, m.ok, kOkFill);
-    if (const TextCache::Text* ok = texts.get(kOkCaption, messageFont(), kOkInk, kOkWidth, 0)) {
+    if (const TextCache::Text* ok = texts.get(okCaption(), messageFont(), kOkInk, kOkWidth, 0)) {
         SDL_Rect dst{m.ok.x + (m.ok.w - ok->w) / 2, m.ok.y + (m.ok.h - ok->h) / 2, ok->w, ok->h};
         SDL_RenderCopy(sdl, ok->texture, nullptr, &dst);
     }

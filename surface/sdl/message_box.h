@@ -37,6 +37,9 @@ enum class MessageAnswer {
 // Shows the window if it is hidden and the message over the form's picture
 // (only its background when `design` is false), and waits for the answer.
 // Nothing else of the game runs meanwhile.
+// The OK button's caption from now on.
+void setMessageBoxButton(const std::string& caption);
+
 MessageAnswer showMessage(SDL_Window* window, SDL_Renderer* sdl, Renderer& renderer, const Form1& form, bool design,
                           const std::string& text);
 
