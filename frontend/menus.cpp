@@ -85,6 +85,15 @@ void Game::characterSelectKey(int Keycode) {
     }
 }
 
+void Game::quickRetry() {
+    // The game over put character select back on the first heroine; the
+    // heroine of the game just played is still in characterIndex.
+    characterSelection = characterIndex == 2 ? 2 : 1;
+    currentCharacter = characterSelection == 2 ? &peloraCharacter : &taviCharacter;
+    showactivity(form.Panelbox);
+    gamestart();
+}
+
 void Game::manualKey(int Keycode) {
     auto& pages = form.manual_menu;
     const int last = int(pages.size()) - 1;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frontend/character.h"
+#include "frontend/quick_retry.h"
 #include "frontend/record_view.h"
 #include "gameplay/game_hooks.h"
 #include "gameplay/danmaku.h"
@@ -151,6 +152,9 @@ public:
     void characterSelectKey(int Keycode);
     void manualKey(int Keycode);
     void recordKey(int Keycode);
+    // Z on the game-over screen: the same difficulty and heroine again.
+    void quickRetry();
+    ZPress zPress;  // whether Z is a fresh press or a held key's repeat
     // Start-up helpers: a failed step shows its message and ends the program.
     [[noreturn]] void failStartup(const std::string& message);
     std::string readPlayerName();
