@@ -10,6 +10,7 @@
 
 #include "app/options.h"
 #include "app/replay_upload_hooks.h"
+#include "frontend/online_board.h"
 #include "frontend/options_screen.h"
 #include "frontend/trace.h"
 #include "gameplay/game.h"
@@ -17,6 +18,7 @@
 #include "input/sdl/gamepads.h"
 #include "input/sdl/virtual_pad.h"
 #include "records/net/curl_request.h"
+#include "records/world_rank.h"
 #include "replay/random.h"
 #include "replay/replays.h"
 #include "sound/sdl/mixer_media.h"
@@ -46,7 +48,14 @@ int main(int argc, char** argv) {
         Replays replays(game, random, [&platform] { return platform.freshSeed(); }, std::cerr);
         // After the ranking takes a game, its replay follows in the background.
         ReplayUploadHooks uploads(replays);
-        game.hooks = &uploads;
+        // Then it asks for the game's place on the world board, for the game-over screen.
+        WorldRank worldRank(game, uploads);
+        game.hooks = &worldRank;
+        // The record screen's online page plays downloaded replays through the same viewer.
+        OnlineBoard onlineBoard(game, [&replays](const std::string& bytes, std::function<void()> back) {
+            return replays.watchBytes(bytes, std::move(back), nullptr);
+        });
+        game.onlineBoard = &onlineBoard;
 
         // VORLA_TRACE=1 writes what the player sees change to standard output.
         std::unique_ptr<StateTrace> trace;
@@ -66,8 +75,14 @@ int main(int argc, char** argv) {
         Handlers handlers;
         handlers.keyDown = [&](int key, int shift) { keys.keyboard(true, key, shift); };
         handlers.keyUp = [&](int key, int shift) { keys.keyboard(false, key, shift); };
+        // The menu timer never stops: it also looks at the background requests.
         handlers.timers = {traced([&] { replays.timer(0); }), traced([&] { replays.timer(1); }),
-                           traced([&] { replays.timer(2); }), traced([&] { replays.timer(3); })};
+                           traced([&] {
+                               replays.timer(2);
+                               worldRank.poll();
+                               onlineBoard.poll();
+                           }),
+                           traced([&] { replays.timer(3); })};
         handlers.unload = [&] { game.Form_Unload(); };
         sdl.openWindow(form, handlers);
         // Nothing of the design shows before the splash (or a first screen).

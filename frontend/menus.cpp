@@ -1,6 +1,7 @@
 // The menu screens' keys: main menu, difficulty and character select, the
 // manual, options, records and the game-over screen. One selection index,
 // menuIndex, is shared by the screens that have a list.
+#include "frontend/online_board.h"
 #include "frontend/options_screen.h"
 #include "gameplay/game.h"
 
@@ -111,6 +112,7 @@ void Game::manualKey(int Keycode) {
 }
 
 void Game::recordKey(int Keycode) {
+    if (onlineBoard && onlineBoard->keyDown(Keycode)) return;
     if (Keycode == vk::Up || Keycode == vk::Down) {
         records.move(Keycode == vk::Up ? -1 : 1);
         form.scorelabel.Caption = records.caption();

@@ -26,6 +26,7 @@
 namespace vorla {
 
 class md5;
+class OnlineBoard;
 class OptionsScreen;
 class WebRequest;
 
@@ -165,6 +166,9 @@ public:
     // The options screen's entries and their keys; main supplies it. Without
     // one the panel shows only its heading.
     OptionsScreen* optionsScreen = nullptr;
+    // The record screen's online page; main supplies it. Without one the
+    // record screen has its first page only.
+    OnlineBoard* onlineBoard = nullptr;
 
     // --- records internals -----------------------------------------------------------
     std::string ledgerPath();

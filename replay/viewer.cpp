@@ -149,6 +149,10 @@ void ReplayViewer::keyUp(int key, int /*shift*/) {
     if (key != vk::Escape || !escDownAtEnd_) return;
     done_ = true;
     if (endProgram_) game_.platform.End(0);
+    if (back_) {
+        back_();
+        return;
+    }
     // Back on the record screen, on the game that was watched.
     game_.showactivity(game_.form.recordbox);
     game_.records.move(recordHighlight_);

@@ -8,6 +8,7 @@
 // game-over screen shows the recorded result. Nothing is kept or submitted.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "gameplay/game_hooks.h"
@@ -30,6 +31,9 @@ public:
     ReplayViewer& operator=(const ReplayViewer&) = delete;
 
     void start();
+    // Called instead of going back to the record screen's own list, when the
+    // game came from somewhere else (the online board).
+    void onBack(std::function<void()> back) { back_ = std::move(back); }
     void keyDown(int key, int shift);
     void keyUp(int key, int shift);
     void timer(int index);
@@ -76,6 +80,7 @@ private:
     bool escHeld_ = false;
     bool done_ = false;
     int recordHighlight_ = 0;
+    std::function<void()> back_;
     Label label_, hint_;
 };
 
