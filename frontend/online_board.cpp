@@ -21,6 +21,8 @@ constexpr int kPages = 5;
 constexpr size_t kMaxReplayBytes = 256 * 1024;
 constexpr size_t kNameColumns = 22;
 const char kMarker[] = "←";
+// A tick the record screen's face has (GBK's square root sign).
+const char kVerified[] = "√";
 
 // "/replays/<1 to 18 digits>.vrp" and nothing else: the path is put after the
 // ranking host, and a hostile list must not aim the game anywhere else.
@@ -274,7 +276,7 @@ void OnlineBoard::replayArrived(bool ok, const std::string& body) {
 }
 
 void OnlineBoard::draw() {
-    std::string text = std::string("◀ ") + difficulty() + " ▶\r\n" + texts::kOnlineHeader;
+    std::string text = std::string("← ") + difficulty() + " →\r\n" + texts::kOnlineHeader;
     if (!loaded_) {
         text += std::string("\r\n") + texts::kOnlineLoading;
     } else if (entries_.empty() && status_.empty()) {
@@ -284,7 +286,7 @@ void OnlineBoard::draw() {
         const OnlineEntry& e = entries_[i];
         text += "\r\n" + rightAligned(std::to_string(e.rank), 4) + " " + fitColumns(e.name, kNameColumns) +
                 rightAligned(std::to_string(e.score), 9) + rightAligned(std::to_string(e.sheep), 5) + "  " +
-                fitColumns(e.character, 7) + " " + (e.replay.empty() ? " " : "✓");
+                fitColumns(e.character, 7) + " " + (e.replay.empty() ? " " : kVerified);
         if (int(i) == highlight_) text += kMarker;
     }
     if (!status_.empty()) text += "\r\n" + status_;

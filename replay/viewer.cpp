@@ -49,9 +49,6 @@ void ReplayViewer::start() {
 
 void ReplayViewer::startPlayback() {
     playback_->startGame();
-    // A new game puts its bullets in front of everything; the label stays readable.
-    game_.form.raise(&label_);
-    game_.form.raise(&hint_);
     showLabel();
 }
 
@@ -66,6 +63,9 @@ void ReplayViewer::showLabel() {
 }
 
 void ReplayViewer::advance(long long ticks) {
+    // Sheep and bullets come to the front as they enter; the label stays on top.
+    game_.form.raise(&hint_);
+    game_.form.raise(&label_);
     for (long long i = 0; i < ticks && !finished_; ++i) {
         playback_->stepTick();
         // A pause in the recording stopped the frame timer; what happened

@@ -91,7 +91,7 @@ TEST_F(OnlineBoardTest, PagesListsAndBackToTheOwnRecords) {
     press(vk::Down);
     press(vk::Down);  // the last stays the last
     EXPECT_EQ(board.highlight(), 1);
-    EXPECT_NE(shown().find("✓←"), std::string::npos) << shown();
+    EXPECT_NE(shown().find("√←"), std::string::npos) << shown();
     press(vk::Right);  // Hard: the server cannot be reached
     board.poll();
     EXPECT_NE(shown().find("无法读取在线排名"), std::string::npos);
