@@ -7,6 +7,8 @@
 #include <iostream>
 #include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "app/options.h"
 #include "app/replay_upload_hooks.h"
@@ -52,9 +54,18 @@ int main(int argc, char** argv) {
         WorldRank worldRank(game, uploads);
         game.hooks = &worldRank;
         // The record screen's online page plays downloaded replays through the same viewer.
-        OnlineBoard onlineBoard(game, [&replays](const std::string& bytes, std::function<void()> back) {
-            return replays.watchBytes(bytes, std::move(back), nullptr);
-        });
+        OnlineBoard onlineBoard(
+            game,
+            [&replays](const std::string& bytes, std::function<void()> back) {
+                return replays.watchBytes(bytes, std::move(back), nullptr);
+            },
+            [](std::function<void()> job) {
+                try {
+                    std::thread(job).detach();
+                } catch (const std::system_error&) {
+                    job();  // no thread to spare: the check runs here, once
+                }
+            });
         game.onlineBoard = &onlineBoard;
 
         // VORLA_TRACE=1 writes what the player sees change to standard output.

@@ -25,6 +25,7 @@ inline constexpr char kOnlineEmpty[] = "这个难度还没有成绩";
 inline constexpr char kOnlineHeader[] = "名次 玩家                   分数     羊  角色    回放";
 inline constexpr char kOnlineHint[] = "←→ 换页/难度  ↑↓ 选择  Z 观看回放  X 返回";
 inline constexpr char kOnlineDownloading[] = "正在下载回放……";
+inline constexpr char kOnlineChecking[] = "正在校验回放……";
 inline constexpr char kOnlineNoReplay[] = "这一局没有经过验证的回放";
 inline constexpr char kOnlineDownloadFailed[] = "回放下载失败";
 inline constexpr char kOnlineReplayRejected[] = "回放未通过校验，不能观看";

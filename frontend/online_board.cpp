@@ -1,6 +1,7 @@
 #include "frontend/online_board.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "frontend/extra_texts.h"
 #include "gameplay/game.h"
@@ -115,7 +116,16 @@ std::optional<std::vector<OnlineEntry>> parseOnlineList(const std::string& body)
     return out;
 }
 
-OnlineBoard::OnlineBoard(Game& game, Watch watch) : game_(game), watch_(std::move(watch)) {
+struct OnlineBoard::Check {
+    std::string bytes;
+    std::string difficulty;
+    long long score = 0;
+    VerifyResult result;
+    std::atomic<bool> done{false};
+};
+
+OnlineBoard::OnlineBoard(Game& game, Watch watch, Background background)
+    : game_(game), watch_(std::move(watch)), background_(std::move(background)) {
     heading_ = game_.form.Label15.Caption;
 }
 
@@ -127,6 +137,7 @@ void OnlineBoard::forget() {
     // An answer for a page the player has left is of no use: dropped.
     if (request_) request_->abort();
     request_.reset();
+    check_.reset();
 }
 
 void OnlineBoard::open() {
@@ -192,7 +203,7 @@ void OnlineBoard::fetchList() {
 }
 
 void OnlineBoard::download() {
-    if (!loaded_ || entries_.empty() || request_) return;
+    if (!loaded_ || entries_.empty() || waiting()) return;
     const OnlineEntry& e = entries_[size_t(highlight_)];
     if (e.replay.empty()) {
         status_ = texts::kOnlineNoReplay;
@@ -209,6 +220,7 @@ void OnlineBoard::download() {
 }
 
 void OnlineBoard::poll() {
+    if (check_ && check_->done) replayChecked();
     if (!request_) return;
     if (request_->ReadyState() != 4) {
         if (game_.platform.Elapsed() - sentAt_ <= kRankingTimeLimitSeconds) return;
@@ -248,11 +260,31 @@ void OnlineBoard::replayArrived(bool ok, const std::string& body) {
         return;
     }
     // Watched only when it plays back to its own recorded result, and that
-    // result is the game the list shows.
-    const VerifyResult v = verifyReplay(body);
-    const OnlineEntry& e = entries_[size_t(highlight_)];
-    if (v.status != VerifyResult::Status::Reproduced || v.recorded.score != e.score ||
-        v.recorded.difficulty != difficulty()) {
+    // result is the game the list shows. Playing it through takes a moment
+    // (a long game, longer): it runs in the background.
+    auto check = std::make_shared<Check>();
+    check->bytes = body;
+    check->difficulty = difficulty();
+    check->score = entries_[size_t(highlight_)].score;
+    check_ = check;
+    status_ = texts::kOnlineChecking;
+    draw();
+    auto job = [check] {
+        check->result = verifyReplay(check->bytes);
+        check->done = true;
+    };
+    if (background_)
+        background_(job);
+    else
+        job();
+    if (check_ && check_->done) replayChecked();
+}
+
+void OnlineBoard::replayChecked() {
+    const std::shared_ptr<Check> check = std::move(check_);
+    const VerifyResult& v = check->result;
+    if (v.status != VerifyResult::Status::Reproduced || v.recorded.score != check->score ||
+        v.recorded.difficulty != check->difficulty) {
         status_ = texts::kOnlineReplayRejected;
         draw();
         return;
@@ -260,7 +292,7 @@ void OnlineBoard::replayArrived(bool ok, const std::string& body) {
     status_.clear();
     const int page = page_;
     const int highlight = highlight_;
-    const bool started = watch_ && watch_(body, [this, page, highlight] {
+    const bool started = watch_ && watch_(check->bytes, [this, page, highlight] {
         // Back from the game-over screen to the same board and game.
         game_.showactivity(game_.form.recordbox);
         page_ = page;

@@ -40,7 +40,10 @@ public:
     // watch: plays replay bytes that have been checked; `back` is called when
     // the player leaves its game-over screen. False when it could not start.
     using Watch = std::function<bool(const std::string& bytes, std::function<void()> back)>;
-    OnlineBoard(Game& game, Watch watch);
+    // background: runs a job away from the game thread (checking a replay
+    // plays the whole game); without one the job runs at once.
+    using Background = std::function<void(std::function<void()> job)>;
+    OnlineBoard(Game& game, Watch watch, Background background = {});
     ~OnlineBoard();
     OnlineBoard(const OnlineBoard&) = delete;
     OnlineBoard& operator=(const OnlineBoard&) = delete;
@@ -56,7 +59,7 @@ public:
     int page() const { return page_; }
     const std::vector<OnlineEntry>& entries() const { return entries_; }
     int highlight() const { return highlight_; }
-    bool waiting() const { return request_ != nullptr; }
+    bool waiting() const { return request_ != nullptr || check_ != nullptr; }
     const std::string& status() const { return status_; }
 
 private:
@@ -66,12 +69,19 @@ private:
     void download();
     void listArrived(bool ok, const std::string& body);
     void replayArrived(bool ok, const std::string& body);
+    void replayChecked();
     void draw();
     void forget();
     std::string difficulty() const;
 
+    // A downloaded replay being checked; the job keeps its own reference, so
+    // a check the player walked away from ends quietly on its own.
+    struct Check;
+
     Game& game_;
     Watch watch_;
+    Background background_;
+    std::shared_ptr<Check> check_;
     int page_ = 0;
     std::unique_ptr<WebRequest> request_;
     Waiting waiting_ = Waiting::List;

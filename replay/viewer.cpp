@@ -13,7 +13,7 @@ namespace {
 constexpr int kFastForward = 4;
 // Quarter ticks per frame timer event at each speed: ¼× ½× 1× 2× 4×.
 constexpr int kQuarters[ReplayViewer::kSpeeds] = {1, 2, 4, 8, 16};
-constexpr Colour kLabelColour = 65535;  // yellow, clear on the field and the bullets
+constexpr Colour kLabelColour = 12582912;  // a deep blue, clear on the light field
 }  // namespace
 
 ReplayViewer::ReplayViewer(Game& game, GameRandom& random, ReplayFile replay, bool endProgram)

@@ -143,6 +143,46 @@ TEST_F(OnlineBoardTest, ZWatchesAVerifiedReplayAndComesBackToTheBoard) {
     EXPECT_EQ(rig.ranking->urls.size(), 1u);  // watching sent nothing
 }
 
+TEST_F(OnlineBoardTest, TheCheckRunsAwayFromTheGameThread) {
+    // Jobs are held here and run when the test says, as another thread would.
+    std::vector<std::function<void()>> jobs;
+    OnlineBoard later(rig.game, [this](const std::string& bytes, std::function<void()> back) {
+        return rig.replays.watchBytes(bytes, std::move(back), nullptr);
+    }, [&jobs](std::function<void()> job) { jobs.push_back(std::move(job)); });
+    rig.game.onlineBoard = &later;
+    rig.game.showactivity(rig.form.recordbox);
+    requests.answers = {{true, "{\"scores\":[]}", 0}, {true, list(), 0}, {true, replayBytes, 0}};
+    press(vk::Right);
+    press(vk::Right);
+    later.poll();
+    press(vk::Down);
+    press(vk::Z);
+    later.poll();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_NE(later.status().find("校验"), std::string::npos);
+    EXPECT_TRUE(later.waiting());
+    press(vk::Z);  // one at a time
+    EXPECT_EQ(requests.urls.size(), 3u);
+    later.poll();
+    EXPECT_FALSE(rig.replays.watching());
+    // The player walks away before it is done: nothing starts when it ends.
+    requests.answers = {{true, "{\"scores\":[]}", 0}, {true, list(), 0}, {true, replayBytes, 0}};
+    press(vk::Left);
+    press(vk::Right);
+    later.poll();
+    jobs[0]();
+    later.poll();
+    EXPECT_FALSE(rig.replays.watching());
+    press(vk::Down);
+    press(vk::Z);
+    later.poll();
+    ASSERT_EQ(jobs.size(), 2u);
+    jobs[1]();
+    later.poll();
+    EXPECT_TRUE(rig.replays.watching());
+    rig.game.onlineBoard = &board;
+}
+
 TEST_F(OnlineBoardTest, ABadDownloadIsNeverWatched) {
     auto parsed = parseReplay(replayBytes);
     ASSERT_TRUE(parsed);
