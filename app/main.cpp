@@ -118,7 +118,15 @@ int main(int argc, char** argv) {
             testPad = std::make_unique<VirtualPad>(fifo);
             sdl.addEventListener([&](const SDL_Event& e) { return testPad->handle(e); });
         }
-        if (trace) trace->watch("options", [&] { return options.summary(); });
+        if (trace) {
+            trace->watch("options", [&] { return options.summary(); });
+            trace->watch("worldrank", [&] { return worldRank.line().Visible ? worldRank.line().Caption : std::string(); });
+            trace->watch("online", [&] { return onlineBoard.summary(); });
+            trace->watch("replay", [&] {
+                const ReplayViewer* v = replays.viewer();
+                return replays.watching() && v->label().Visible ? v->label().Caption : std::string();
+            });
+        }
 
         try {
             game.Form_Load(cmd.mode == CommandLine::Mode::Watch);

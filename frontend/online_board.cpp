@@ -307,6 +307,14 @@ void OnlineBoard::replayChecked() {
     }
 }
 
+std::string OnlineBoard::summary() const {
+    if (page_ == 0) return "own";
+    std::string s = difficulty() + " " + (loaded_ ? std::to_string(entries_.size()) : std::string("loading")) + " " +
+                    std::to_string(highlight_);
+    if (!status_.empty()) s += " " + status_;
+    return s;
+}
+
 void OnlineBoard::draw() {
     std::string text = std::string("← ") + difficulty() + " →\r\n" + texts::kOnlineHeader;
     if (!loaded_) {

@@ -61,6 +61,9 @@ public:
     int highlight() const { return highlight_; }
     bool waiting() const { return request_ != nullptr || check_ != nullptr; }
     const std::string& status() const { return status_; }
+    // One line for the state trace: the board shown, its games, the one
+    // highlighted and the message, if any.
+    std::string summary() const;
 
 private:
     enum class Waiting { List, Replay };
