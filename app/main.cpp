@@ -7,10 +7,13 @@
 #include <iostream>
 #include <exception>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "app/options.h"
 #include "app/replay_upload_hooks.h"
 #include "frontend/language.h"
+#include "frontend/online_board.h"
 #include "frontend/options_screen.h"
 #include "frontend/score_panel.h"
 #include "frontend/trace.h"
@@ -20,6 +23,7 @@
 #include "input/sdl/gamepads.h"
 #include "input/sdl/virtual_pad.h"
 #include "records/net/curl_request.h"
+#include "records/world_rank.h"
 #include "replay/random.h"
 #include "replay/replays.h"
 #include "sound/sdl/effect_player.h"
@@ -56,7 +60,23 @@ int main(int argc, char** argv) {
         Replays replays(game, random, [&platform] { return platform.freshSeed(); }, std::cerr);
         // After the ranking takes a game, its replay follows in the background.
         ReplayUploadHooks uploads(replays);
-        game.hooks = &uploads;
+        // Then it asks for the game's place on the world board, for the game-over screen.
+        WorldRank worldRank(game, uploads);
+        game.hooks = &worldRank;
+        // The record screen's online page plays downloaded replays through the same viewer.
+        OnlineBoard onlineBoard(
+            game,
+            [&replays](const std::string& bytes, std::function<void()> back) {
+                return replays.watchBytes(bytes, std::move(back), nullptr);
+            },
+            [](std::function<void()> job) {
+                try {
+                    std::thread(job).detach();
+                } catch (const std::system_error&) {
+                    job();  // no thread to spare: the check runs here, once
+                }
+            });
+        game.onlineBoard = &onlineBoard;
 
         // VORLA_TRACE=1 writes what the player sees change to standard output.
         std::unique_ptr<StateTrace> trace;
@@ -80,12 +100,18 @@ int main(int argc, char** argv) {
         handlers.keyDown = [&](int key, int shift) { bound.key(true, key, shift); };
         handlers.keyUp = [&](int key, int shift) { bound.key(false, key, shift); };
         ScorePanel scorePanel(game);
+        // The menu timer never stops: it also looks at the background requests.
         handlers.timers = {traced([&] {
                                replays.timer(0);
                                scorePanel.update();
                            }),
                            traced([&] { replays.timer(1); }),
-                           traced([&] { replays.timer(2); }), traced([&] { replays.timer(3); })};
+                           traced([&] {
+                               replays.timer(2);
+                               worldRank.poll();
+                               onlineBoard.poll();
+                           }),
+                           traced([&] { replays.timer(3); })};
         handlers.unload = [&] { game.Form_Unload(); };
         sdl.openWindow(form, handlers);
         // The record list is laid out by how wide its texts are drawn.
@@ -117,7 +143,15 @@ int main(int argc, char** argv) {
             testPad = std::make_unique<VirtualPad>(fifo);
             sdl.addEventListener([&](const SDL_Event& e) { return testPad->handle(e); });
         }
-        if (trace) trace->watch("options", [&] { return options.summary(); });
+        if (trace) {
+            trace->watch("options", [&] { return options.summary(); });
+            trace->watch("worldrank", [&] { return worldRank.line().Visible ? worldRank.line().Caption : std::string(); });
+            trace->watch("online", [&] { return onlineBoard.summary(); });
+            trace->watch("replay", [&] {
+                const ReplayViewer* v = replays.viewer();
+                return replays.watching() && v->label().Visible ? v->label().Caption : std::string();
+            });
+        }
 
         try {
             // Read first: start-up's own messages already speak the chosen language.

@@ -18,6 +18,7 @@ void Game::Form_KeyDown(int KeyCode, int Shift) { downhandle(KeyCode, Shift); }
 void Game::Form_KeyUp(int KeyCode, int Shift) { uphandle(KeyCode, Shift); }
 
 void Game::downhandle(int Keycode, int shift) {
+    const bool freshZ = zPress.note(Keycode, true);
     // While a game is being ended the flow may wait on the network and let
     // events through; a key then could leave the game-over screen and start a
     // new game that the rest of the flow would tear down. Keys wait it out.
@@ -27,11 +28,15 @@ void Game::downhandle(int Keycode, int shift) {
     const std::string screen = activeScreen;
     if (screen == "Panelbox")
         playKeyDown(Keycode, shift);
-    else if (isMenuScreen(screen))
+    else if (screen == "gameoverbox" && Keycode == vk::Z) {
+        if (freshZ) quickRetry();
+    } else if (isMenuScreen(screen)) {
         menuKeyDown(screen, Keycode, shift);
+    }
 }
 
 void Game::uphandle(int Keycode, int shift) {
+    zPress.note(Keycode, false);  // a release during the game-over wait counts too
     if (endingGame) {
         // The game-over screen already tells the player to press Esc while
         // the result is still being sent: remember the release, and endGame

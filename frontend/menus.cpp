@@ -1,6 +1,7 @@
 // The menu screens' keys: main menu, difficulty and character select, the
 // manual, options, records and the game-over screen. One selection index,
 // menuIndex, is shared by the screens that have a list.
+#include "frontend/online_board.h"
 #include "frontend/options_screen.h"
 #include "gameplay/game.h"
 
@@ -94,6 +95,15 @@ void Game::characterSelectKey(int Keycode) {
     }
 }
 
+void Game::quickRetry() {
+    // The game over put character select back on the first heroine; the
+    // heroine of the game just played is still in characterIndex.
+    characterSelection = characterIndex == 2 ? 2 : 1;
+    currentCharacter = characterSelection == 2 ? &peloraCharacter : &taviCharacter;
+    showactivity(form.Panelbox);
+    gamestart();
+}
+
 void Game::manualKey(int Keycode) {
     auto& pages = form.manual_menu;
     const int last = int(pages.size()) - 1;
@@ -112,6 +122,7 @@ void Game::manualKey(int Keycode) {
 }
 
 void Game::recordKey(int Keycode) {
+    if (onlineBoard && onlineBoard->keyDown(Keycode)) return;
     if (Keycode == vk::Up || Keycode == vk::Down) {
         records.move(Keycode == vk::Up ? -1 : 1);
         effect(Effect::MenuMove);

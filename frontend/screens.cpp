@@ -1,5 +1,6 @@
 // Screens: one panel shown at a time, the splash that opens the game and the
 // slow sideways sway of the main-menu entries.
+#include "frontend/online_board.h"
 #include "frontend/options_screen.h"
 #include "gameplay/game.h"
 
@@ -11,7 +12,10 @@ void Game::showactivity(PictureBox& activity) {
         activity.Move(6240, 120, activity.Width, activity.Height);
     else
         activity.Move(0, 0, activity.Width, activity.Height);
-    if (activity.name == "recordbox") loadrecord();
+    if (activity.name == "recordbox") {
+        loadrecord();
+        if (onlineBoard) onlineBoard->open();
+    }
     if (activity.name == "optionbox" && optionsScreen) optionsScreen->open();
     activity.Visible = true;
     activeScreen = activity.name;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "frontend/character.h"
+#include "frontend/quick_retry.h"
 #include "frontend/record_view.h"
 #include "gameplay/game_hooks.h"
 #include "gameplay/danmaku.h"
@@ -26,6 +27,7 @@
 namespace vorla {
 
 class md5;
+class OnlineBoard;
 class OptionsScreen;
 class WebRequest;
 
@@ -157,6 +159,9 @@ public:
     void characterSelectKey(int Keycode);
     void manualKey(int Keycode);
     void recordKey(int Keycode);
+    // Z on the game-over screen: the same difficulty and heroine again.
+    void quickRetry();
+    ZPress zPress;  // whether Z is a fresh press or a held key's repeat
     // Start-up helpers: a failed step shows its message and ends the program.
     [[noreturn]] void failStartup(const std::string& message);
     std::string readPlayerName();
@@ -167,6 +172,9 @@ public:
     // The options screen's entries and their keys; main supplies it. Without
     // one the panel shows only its heading.
     OptionsScreen* optionsScreen = nullptr;
+    // The record screen's online page; main supplies it. Without one the
+    // record screen has its first page only.
+    OnlineBoard* onlineBoard = nullptr;
 
     // --- records internals -----------------------------------------------------------
     std::string ledgerPath();

@@ -2,9 +2,13 @@
 // (4 when the request has finished, whatever its outcome).
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace vorla {
+
+// The most any answer may carry: a replay at its largest, with room to spare.
+inline constexpr size_t kMaxResponseBytes = 256 * 1024 + 4096;
 
 class WebRequest {
 public:
@@ -16,6 +20,9 @@ public:
     virtual bool succeeded() = 0;
     // Gives up the request under way; ReadyState no longer matters for it.
     virtual void abort() {}
+    // The body of the finished request's answer (at most kMaxResponseBytes;
+    // a longer answer makes the request fail).
+    virtual std::string responseText() { return {}; }
 };
 
 }  // namespace vorla

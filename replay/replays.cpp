@@ -46,6 +46,19 @@ bool Replays::watch(const std::string& path, bool endProgramAfter, std::string* 
     return true;
 }
 
+bool Replays::watchBytes(const std::string& bytes, std::function<void()> back, std::string* error) {
+    std::string why;
+    auto replay = parseReplay(bytes, &why);
+    if (!replay) {
+        if (error) *error = "not a usable replay: " + why;
+        return false;
+    }
+    viewer_ = std::make_unique<ReplayViewer>(game_, random_, std::move(*replay), false);
+    viewer_->onBack(std::move(back));
+    viewer_->start();
+    return true;
+}
+
 void Replays::gameStarting(Game& game) {
     if (watching())
         viewer_->gameStarting(game);

@@ -26,6 +26,9 @@ public:
     // Starts watching a replay file; false and a one-line reason when it
     // cannot be read.
     bool watch(const std::string& path, bool endProgramAfter, std::string* error);
+    // Starts watching a replay given as its bytes (downloaded); back is called
+    // when the player leaves its game-over screen.
+    bool watchBytes(const std::string& bytes, std::function<void()> back, std::string* error);
     bool watching() const { return viewer_ && !viewer_->done(); }
 
     ReplayRecorder& recorder() { return recorder_; }

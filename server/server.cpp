@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "server/pages.h"
+#include "server/place.h"
 #include "server/verify_pool.h"
 
 namespace vorla::rank {
@@ -233,6 +234,13 @@ void RankServer::routes() {
         view.offset = *offset;
         view.entries = store_.leaderboard(view.difficulty, view.character, *limit, *offset);
         json(res, 200, entriesJson(view));
+    });
+
+    http_->Get("/api/place", [this](const httplib::Request& req, httplib::Response& res) {
+        const auto q = parseQuery(req.target);
+        if (!q) return json(res, 400, "{\"error\":\"malformed query\"}\n");
+        const ApiReply r = placeReply(*q, store_);
+        json(res, r.status, r.json);
     });
 
     http_->Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {

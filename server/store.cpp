@@ -105,6 +105,26 @@ std::vector<Entry> RankStore::leaderboard(const std::string& difficulty, const s
                              {Param(difficulty), Param(character), Param(limit), Param(offset)}));
 }
 
+std::optional<Place> RankStore::place(const std::string& difficulty, const std::string& name, long long score,
+                                      const std::string& clientTime) {
+    const Rows game = db_.query(
+        "SELECT id FROM submissions WHERE name = $1 AND score = CAST($2 AS BIGINT) AND difficulty = $3 "
+        "AND client_time = $4 ORDER BY id LIMIT 1",
+        {Param(name), Param(score), Param(difficulty), Param(clientTime)});
+    if (game.empty()) return std::nullopt;
+    // Ahead of it: every better score, and the same score stored earlier,
+    // exactly as the board orders them.
+    const Rows counts = db_.query(
+        "SELECT (SELECT COUNT(*) FROM submissions WHERE difficulty = $1 AND (score > CAST($2 AS BIGINT) "
+        "OR (score = CAST($2 AS BIGINT) AND id < CAST($3 AS BIGINT)))), "
+        "(SELECT COUNT(*) FROM submissions WHERE difficulty = $1)",
+        {Param(difficulty), Param(score), Param(number(game[0][0]))});
+    Place p;
+    p.place = number(counts.at(0)[0]) + 1;
+    p.total = number(counts.at(0)[1]);
+    return p;
+}
+
 std::vector<Entry> RankStore::playerGames(const std::string& name, int limit) {
     return entries(db_.query(std::string("SELECT ") + kColumns +
                                  " FROM submissions WHERE name = $1 ORDER BY received_at DESC, id DESC LIMIT $2",

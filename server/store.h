@@ -30,6 +30,12 @@ struct Added {
 
 inline constexpr long long kDuplicateWindowSeconds = 600;
 
+// A game's place on its difficulty's board (1 is the best) among `total` games.
+struct Place {
+    long long place = 0;
+    long long total = 0;
+};
+
 class RankStore {
 public:
     explicit RankStore(Database& db) : db_(db) {}
@@ -44,6 +50,10 @@ public:
 
     // Best first; `character` empty for both heroines.
     std::vector<Entry> leaderboard(const std::string& difficulty, const std::string& character, int limit, int offset);
+    // The place of the stored game with these fields (the earliest, when the
+    // same game was stored more than once); none when there is no such game.
+    std::optional<Place> place(const std::string& difficulty, const std::string& name, long long score,
+                               const std::string& clientTime);
     // Newest first.
     std::vector<Entry> playerGames(const std::string& name, int limit);
     std::optional<Entry> find(long long id);

@@ -19,9 +19,18 @@ struct Transfer {
     std::string url;
     std::atomic<bool> done{false};
     std::atomic<bool> ok{false};
+    std::string body;  // written by the request's thread until done
 };
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+// Keeps the answer, up to the limit; a longer one stops the transfer, which
+// then counts as failed, so a hostile server cannot fill the game's memory.
+size_t keep(char* data, size_t size, size_t count, void* user) {
+    auto* body = static_cast<std::string*>(user);
+    const size_t n = size * count;
+    if (body->size() + n > kMaxResponseBytes) return 0;
+    body->append(data, n);
+    return n;
+}
 
 }  // namespace
 
@@ -50,7 +59,8 @@ void run(std::shared_ptr<Transfer> t) {
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 10L);
         curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);  // the game gives up sooner
         curl_easy_setopt(curl, CURLOPT_USERAGENT, "Vorla");
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t->body);
         if (curl_easy_perform(curl) == CURLE_OK) {
             long status = 0;
             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -83,6 +93,7 @@ public:
         return transfer_->done ? 4 : 3;
     }
     bool succeeded() override { return transfer_ && transfer_->done && transfer_->ok; }
+    std::string responseText() override { return transfer_ && transfer_->done ? transfer_->body : std::string(); }
     void abort() override {
         transfer_.reset();
         started_.reset();

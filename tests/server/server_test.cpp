@@ -176,6 +176,45 @@ TEST_P(ServerTest, PageApiAndPlayer) {
     EXPECT_EQ(httpGet(port(), "/nothing").status, 404);
 }
 
+TEST_P(ServerTest, PlaceOfAGameJustTaken) {
+    ASSERT_EQ(httpGet(port(), target("top", "900", "Hard")).status, 200);
+    ASSERT_EQ(httpGet(port(), target("小明", "500", "Hard")).status, 200);
+    ASSERT_EQ(httpGet(port(), target("other board", "9999", "Easy")).status, 200);
+    const std::string time = "&time=2026-12-12%2010%3A00%3A00";
+    const struct {
+        const char* what;
+        std::string target;
+        int status;
+        const char* body;  // 200: the whole answer; otherwise a part of it
+    } cases[] = {
+        {"second of two", "/api/place?difficulty=Hard&name=%E5%B0%8F%E6%98%8E&score=500" + time, 200,
+         "{\"difficulty\":\"Hard\",\"place\":2,\"total\":2}\n"},
+        {"first", "/api/place?difficulty=Hard&name=top&score=900" + time, 200,
+         "{\"difficulty\":\"Hard\",\"place\":1,\"total\":2}\n"},
+        {"no such game", "/api/place?difficulty=Hard&name=top&score=901" + time, 404, "no such game"},
+        {"other difficulty", "/api/place?difficulty=Lunatic&name=top&score=900" + time, 404, "no such game"},
+        {"no time", "/api/place?difficulty=Hard&name=top&score=900", 400, "needed"},
+        {"empty name", "/api/place?difficulty=Hard&name=&score=900" + time, 400, "needed"},
+        {"unknown difficulty", "/api/place?difficulty=Extra&name=top&score=900" + time, 400, "difficulty"},
+        {"score not digits", "/api/place?difficulty=Hard&name=top&score=9e2" + time, 400, "score"},
+        {"score too long", "/api/place?difficulty=Hard&name=top&score=" + std::string(19, '9') + time, 400, "score"},
+        {"name too long", "/api/place?difficulty=Hard&name=" + std::string(33, 'n') + "&score=900" + time, 400, "name"},
+        {"control in the name", "/api/place?difficulty=Hard&name=a%0Ab&score=900" + time, 400, "name"},
+        {"time too long", "/api/place?difficulty=Hard&name=top&score=900&time=" + std::string(65, '1'), 400, "time"},
+        {"bad escape", "/api/place?difficulty=Hard&name=%zz&score=900" + time, 400, "malformed"},
+        {"key twice", "/api/place?difficulty=Hard&difficulty=Easy&name=top&score=900" + time, 400, "malformed"},
+    };
+    for (const auto& c : cases) {
+        const test::Reply r = httpGet(port(), c.target);
+        EXPECT_EQ(r.status, c.status) << c.what << " -> " << r.body;
+        EXPECT_EQ(r.contentType, "application/json; charset=utf-8") << c.what;
+        if (c.status == 200)
+            EXPECT_EQ(r.body, c.body) << c.what;
+        else
+            EXPECT_NE(r.body.find(c.body), std::string::npos) << c.what << " -> " << r.body;
+    }
+}
+
 TEST_P(ServerTest, OneLogLinePerRequestAndCleanStop) {
     httpGet(port(), target("logged", "10"));
     httpGet(port(), "/healthz");

@@ -151,6 +151,40 @@ TEST_P(StoreTest, LeaderboardOrderFilterAndPaging) {
     EXPECT_FALSE(top.verified);
 }
 
+TEST_P(StoreTest, PlaceCountsInTheBoardsOwnOrder) {
+    const long long t = 1'800'000'000;
+    store_->add(game("low", 5), "a", t);
+    store_->add(game("high", 900), "a", t);
+    store_->add(game("tie-first", 50), "a", t);
+    store_->add(game("tie-second", 50), "a", t + 1);
+    store_->add(game("pelora", 70, "Normal", "Pelora"), "a", t);
+    store_->add(game("hard", 1000, "Hard"), "a", t);
+    const std::string time = "2026-12-12 10:00:00";
+    const struct {
+        const char* name;
+        long long score;
+        const char* difficulty;
+        long long place, total;  // 0: not found
+    } cases[] = {
+        {"high", 900, "Normal", 1, 5},      {"pelora", 70, "Normal", 2, 5}, {"tie-first", 50, "Normal", 3, 5},
+        {"tie-second", 50, "Normal", 4, 5}, {"low", 5, "Normal", 5, 5},     {"hard", 1000, "Hard", 1, 1},
+        {"hard", 1000, "Normal", 0, 0},     {"low", 6, "Normal", 0, 0},     {"nobody", 5, "Normal", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const auto p = store_->place(c.difficulty, c.name, c.score, time);
+        if (!c.place) {
+            EXPECT_FALSE(p) << c.name;
+            continue;
+        }
+        ASSERT_TRUE(p) << c.name;
+        EXPECT_EQ(p->place, c.place) << c.name;
+        EXPECT_EQ(p->total, c.total) << c.name;
+        // The same place as the board lists it at.
+        EXPECT_EQ(store_->leaderboard(c.difficulty, "", 1, int(c.place - 1)).at(0).name, c.name);
+    }
+    EXPECT_FALSE(store_->place("Normal", "low", 5, "2026-12-12 10:00:01"));  // another game's time
+}
+
 TEST_P(StoreTest, LargeScoresAndChineseNamesRoundTrip) {
     store_->add(game("小明 <b>&", 999999999999999999LL), "a", 1);
     const auto list = store_->playerGames("小明 <b>&", 10);

@@ -4,6 +4,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,52 @@ public:
     void send() override {}
     int ReadyState() override { return 4; }
     bool succeeded() override { return ok; }
+};
+
+// Requests made through a factory, each answering from a script: the URLs
+// they were opened with, and for each in turn whether it succeeds, its body
+// and how many polls it takes (-1: never finishes).
+class ScriptedRequests {
+public:
+    struct Answer {
+        bool ok = true;
+        std::string body;
+        int polls = 0;
+    };
+    std::deque<Answer> answers;  // used in order; none left: a failure at once
+    std::vector<std::string> urls;
+    int aborted = 0;
+
+    std::function<std::unique_ptr<WebRequest>()> factory() {
+        return [this] { return std::unique_ptr<WebRequest>(new Request(*this)); };
+    }
+
+private:
+    class Request : public WebRequest {
+    public:
+        explicit Request(ScriptedRequests& s) : s_(s) {}
+        void Open(const std::string&, const std::string& url, bool) override {
+            s_.urls.push_back(url);
+            if (!s_.answers.empty()) {
+                a_ = s_.answers.front();
+                s_.answers.pop_front();
+            } else {
+                a_ = Answer{false, "", 0};
+            }
+        }
+        void send() override {}
+        int ReadyState() override {
+            if (a_.polls < 0) return 3;
+            return a_.polls-- > 0 ? 3 : 4;
+        }
+        bool succeeded() override { return a_.ok; }
+        std::string responseText() override { return a_.body; }
+        void abort() override { ++s_.aborted; }
+
+    private:
+        ScriptedRequests& s_;
+        Answer a_;
+    };
 };
 
 // A fresh directory under /tmp for one test, removed with it.

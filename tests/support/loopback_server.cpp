@@ -11,7 +11,8 @@
 
 namespace vorla::test {
 
-LoopbackServer::LoopbackServer(int status, std::string headers) : status_(status), headers_(std::move(headers)) {
+LoopbackServer::LoopbackServer(int status, std::string headers, std::string body)
+    : status_(status), headers_(std::move(headers)), body_(std::move(body)) {
     listenFd_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
     ::setsockopt(listenFd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -63,8 +64,9 @@ void LoopbackServer::serve() {
             continue;
         }
         std::string reply = "HTTP/1.1 " + std::to_string(status_) + " X\r\n" + headers_ +
-                            "Content-Length: 2\r\nConnection: close\r\n\r\nok";
-        (void)!::write(fd, reply.data(), reply.size());
+                            "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
+        // A client that stops reading early must not take the test down with SIGPIPE.
+        (void)!::send(fd, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(fd);
     }
 }

@@ -13,8 +13,9 @@ namespace vorla::test {
 class LoopbackServer {
 public:
     // status 0: accept and read, but never answer. headers: extra header
-    // lines for the answer, each ending in CR LF (a Location, say).
-    explicit LoopbackServer(int status, std::string headers = {});
+    // lines for the answer, each ending in CR LF (a Location, say); body:
+    // what the answer carries.
+    explicit LoopbackServer(int status, std::string headers = {}, std::string body = "ok");
     ~LoopbackServer();
     int port() const { return port_; }
     std::vector<std::string> requests();
@@ -25,6 +26,7 @@ private:
     int port_ = 0;
     int status_;
     std::string headers_;
+    std::string body_;
     std::atomic<bool> stop_{false};
     std::mutex mutex_;
     std::vector<std::string> requests_;

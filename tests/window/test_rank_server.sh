@@ -31,9 +31,14 @@ xdotool keydown z
 xdotool keydown Left; sleep 0.5; xdotool keyup Left
 xdotool keydown Right; sleep 0.5; xdotool keyup Right
 xdotool keyup z
+sleep 4  # long enough to be paused while it is watched below
 quit_from_pause
 wait_trace "uploadtip=Tinsk已记账！" 30
 echo "ok: the game finished and the ranking took it"
+wait_trace "worldrank=世界排名 第 1 名 / 共 1 名" 30
+grep -q "GET /api/place?difficulty=Easy&name=windowtest&score=" "$SCRATCH/rank/server.log" ||
+    fail "no place request in the server's log"
+echo "ok: the game-over screen shows the game's world rank"
 
 replay=$(ls "$SCRATCH"/game/replays/*.vrp)
 score=$(head -n 1 "$SCRATCH/game/Score.dat" | cut -d' ' -f1)
@@ -67,6 +72,38 @@ grep -q "<tr data-score=\"$score\" data-verified=\"1\"><td class=\"num\">2</td><
     "$SCRATCH/page.html" || fail "the played game is not second and verified on the page"
 grep -q "&#10003; replay" "$SCRATCH/page.html" || fail "no verified mark on the page"
 echo "ok: the page lists the forged game without the mark and the played game with it"
+
+# The record screen's online page: the Easy board, the played game's replay
+# downloaded, checked and watched, with the study keys, and back to the board.
+mark_trace
+press Escape
+wait_trace "screen=Mainbox"
+press Down; press Down; press Down; press z
+wait_trace "screen=recordbox"
+mark_trace
+press Right
+wait_trace "online=Easy 2 0" 20
+press Down
+wait_trace "online=Easy 2 1"
+press z
+wait_trace "screen=Panelbox" 30
+wait_trace "replay=REPLAY  windowtest  Easy  Tavi  1×"
+grep -q "GET /replays/$id.vrp 200 " "$SCRATCH/rank/server.log" || fail "the replay was not downloaded from the server"
+echo "ok: Z on the online board downloads the game's replay and plays it"
+mark_trace
+press space
+wait_trace "replay=REPLAY  windowtest  Easy  Tavi  1×  暂停"
+press Left
+wait_trace "replay=REPLAY  windowtest  Easy  Tavi  ½×  暂停"
+press space
+press Escape
+wait_trace "screen=gameoverbox"
+mark_trace
+press Escape
+wait_trace "screen=recordbox"
+[ "$(last_trace online)" = "Easy 2 1" ] || fail "back on the record screen on $(last_trace online), not the Easy board's second game"
+[ "$(grep -c 'GET /index.php?game=vorla' "$SCRATCH/rank/server.log")" = 2 ] || fail "watching sent a ranking request"
+echo "ok: pause and speed while watching; Esc comes back to the same board"
 
 close_window
 kill "$SERVER_PID"

@@ -118,5 +118,27 @@ TEST(CurlRequestTest, SilentServerCanBeAbandoned) {
     EXPECT_TRUE(r->succeeded());
 }
 
+// What the answer carries reaches the game, up to the limit; a server that
+// sends more makes the request fail instead of filling the game's memory.
+TEST(CurlRequestTest, AnswerBodyIsKeptUpToTheLimit) {
+    const struct {
+        size_t size;
+        bool ok;
+    } cases[] = {{0, true}, {30, true}, {kMaxResponseBytes, true}, {kMaxResponseBytes + 1, false}, {4u << 20, false}};
+    for (const auto& c : cases) {
+        std::string body(c.size, 'b');
+        if (!body.empty()) body.front() = '{';
+        test::LoopbackServer server(200, {}, body);
+        auto r = makeCurlRequest();
+        r->Open("GET", "http://127.0.0.1:" + std::to_string(server.port()) + "/api/place", true);
+        r->send();
+        ASSERT_EQ(waitFor(*r, 10), 4) << c.size;
+        EXPECT_EQ(r->succeeded(), c.ok) << c.size;
+        if (c.ok) {
+            EXPECT_EQ(r->responseText(), body) << c.size;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace vorla

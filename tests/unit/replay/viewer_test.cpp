@@ -47,8 +47,8 @@ TEST_F(ViewerTest, PlaysTheGameAtOneTickPerFrameAndKeepsNothing) {
     EXPECT_EQ(rig.game.activeScreen, "Panelbox");
     // The player's keys in the middle change nothing.
     for (int i = 0; i < 30; ++i) rig.replays.timer(0);
-    press(vk::Left);
     press(vk::X);
+    press(vk::Shift);
     const long n = 30 + frames();
     EXPECT_NEAR(double(n), double(recorded.ticks), 2.0);
     EXPECT_EQ(rig.form.showscore.Caption, std::to_string(recorded.score));
