@@ -41,7 +41,8 @@ int runVerifyReplay(const std::string& path) {
     }
     std::printf("%s\n", result.json().c_str());
     std::fflush(stdout);
-    if (result.status == VerifyResult::Status::Invalid) std::fprintf(stderr, "Vorla: %s\n", result.error.c_str());
+    if (result.status == VerifyResult::Status::Invalid || result.status == VerifyResult::Status::Unreachable)
+        std::fprintf(stderr, "Vorla: %s\n", result.error.c_str());
     return int(result.status);
 }
 

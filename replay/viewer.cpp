@@ -11,10 +11,11 @@ constexpr int kFastForward = 4;
 }
 
 ReplayViewer::ReplayViewer(Game& game, GameRandom& random, ReplayFile replay, bool endProgram)
-    : game_(game), replay_(std::move(replay)), playback_(game, random, replay_), endProgram_(endProgram) {}
+    : game_(game), random_(random), replay_(std::move(replay)), playback_(game, random, replay_), endProgram_(endProgram) {}
 
 void ReplayViewer::start() {
     recordHighlight_ = game_.records.highlight();
+    held_.keep(game_, random_);
     // No splash or menu may take the screen over while the game plays.
     game_.form.Timer4.Enabled = false;
     playback_.startGame();
@@ -63,6 +64,9 @@ void ReplayViewer::keyUp(int key, int /*shift*/) {
     // of the one that ended the playback.
     if (key != vk::Escape || !escDownAtEnd_) return;
     done_ = true;
+    // The watched game's end ran the game-over flow on the player's game:
+    // the next real game starts from what it would have had without it.
+    held_.putBack(game_, random_);
     if (endProgram_) game_.platform.End(0);
     // Back on the record screen, on the game that was watched.
     game_.showactivity(game_.form.recordbox);

@@ -7,6 +7,7 @@
 #include "gameplay/game_hooks.h"
 #include "replay/format.h"
 #include "replay/playback.h"
+#include "replay/watch_state.h"
 
 namespace vorla {
 
@@ -38,6 +39,8 @@ private:
     void finish();
 
     Game& game_;
+    GameRandom& random_;
+    HeldGameState held_;  // what the next real game inherits, kept while watching
     ReplayFile replay_;
     ReplayPlayback playback_;
     bool endProgram_;

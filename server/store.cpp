@@ -152,6 +152,27 @@ std::optional<std::string> RankStore::replayBytes(long long replayId) {
     return *r[0][0];
 }
 
+bool RankStore::claimReplay(const std::vector<std::string>& fingerprints, long long submissionId, long long now) {
+    auto c = db_.acquire();
+    Transaction t(*c);
+    for (const std::string& f : fingerprints) {
+        // The key itself decides between two claims at the same moment.
+        const Rows r = c->query(
+            "INSERT INTO replay_fingerprints (fingerprint, submission_id, received_at) VALUES ($1, $2, $3) "
+            "ON CONFLICT (fingerprint) DO NOTHING RETURNING fingerprint",
+            {Param(f), Param(submissionId), Param(now)});
+        if (r.empty()) return false;  // rolled back as it goes out of scope
+    }
+    t.commit();
+    return true;
+}
+
+void RankStore::releaseReplay(const std::vector<std::string>& fingerprints, long long submissionId) {
+    for (const std::string& f : fingerprints)
+        db_.query("DELETE FROM replay_fingerprints WHERE fingerprint = $1 AND submission_id = $2",
+                  {Param(f), Param(submissionId)});
+}
+
 bool RankStore::healthy() {
     try {
         return !db_.query("SELECT 1").empty();

@@ -56,6 +56,13 @@ public:
                            const std::string& result, long long now);
     std::optional<std::string> replayBytes(long long replayId);
 
+    // A replay's game belongs to one submission: claims its fingerprints
+    // (replay/fingerprint.h) for this one, all or none; false when any of them
+    // was claimed before, for this submission or another. A claim whose
+    // replay then could not be attached is let go with releaseReplay.
+    bool claimReplay(const std::vector<std::string>& fingerprints, long long submissionId, long long now);
+    void releaseReplay(const std::vector<std::string>& fingerprints, long long submissionId);
+
     bool healthy();
 
 private:
