@@ -117,7 +117,9 @@ std::optional<std::string> inFlight(const CarriedState& c) {
         if (!s.flying) continue;
         const std::string name = "sheep " + std::to_string(i) + "'s ";
         if (++sheep > 1) return "more than one sheep entered after the last game ended";
-        if (auto why = outside(name + "top", s.top, kSheepTopMin, kSheepTopMax)) return why;
+        // Rnd stays below 1, so the top stays below its bound.
+        if (!(s.top >= kSheepTopMin && s.top < kSheepTopMax))
+            return name + "top " + num(s.top) + " is outside " + num(kSheepTopMin) + ".." + num(kSheepTopMax) + " (excluded)";
         const bool fromLeft = s.speed >= 0 && s.speed < kSheepSpeedMax && s.left == s.speed + -kSheepWidth;
         const bool fromRight = s.speed <= 0 && s.speed > -kSheepSpeedMax && s.left == s.speed + (kFieldLeft + kFieldWidth);
         if (!fromLeft && !fromRight)

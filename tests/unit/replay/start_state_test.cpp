@@ -70,6 +70,39 @@ TEST(CarryOverTest, ASecondGameTakesOverStarsHeldShotsAndCountsAndVerifies) {
     // (Bot::play starts a game of its own; the one above was never ended.)
 }
 
+// The tick that ends a game runs on after the game-over flow: its volley
+// fires and a sheep may come in. Both are still there when the next game
+// starts, fly on in it, and its replay reproduces them.
+TEST(CarryOverTest, TheLastTicksVolleyAndSheepGoOnInTheNextGame) {
+    TempDir dir;
+    RecordingRig rig(dir.path());
+    rig.start(0, 2);
+    rig.replays.keyUp(vk::Z, 0);
+    rig.replays.keyDown(vk::Z, 0);
+    long n = 0;
+    for (; n < 20; ++n) rig.frame(n);
+    // The last tick: no lives left, a volley due and a sheep certain.
+    rig.game.lives = 0;
+    rig.game.shotTicks = 500;
+    rig.game.sheepChance = 2;
+    rig.frame(n++);
+    ASSERT_EQ(rig.game.activeScreen, "gameoverbox");
+    const CarriedState left = captureCarried(rig.game);
+    const int grass = int(std::count_if(left.grass.begin(), left.grass.end(), [](const CarriedFlyer& f) { return f.flying; }));
+    EXPECT_EQ(grass, 2);
+    const auto sheep = std::find_if(left.sheep.begin(), left.sheep.end(), [](const CarriedSheep& s) { return s.flying; });
+    ASSERT_NE(sheep, left.sheep.end());
+    rig.replays.keyUp(vk::Escape, 0);
+
+    Bot(7).play(rig, 1, 2);
+    const ReplayFile& next = rig.replays.recorder().lastReplay();
+    EXPECT_TRUE(next.start.carried.grass == left.grass);
+    EXPECT_TRUE(next.start.carried.sheep == left.sheep);
+    EXPECT_FALSE(unreachableStart(next.start)) << *unreachableStart(next.start);
+    const VerifyResult v = verifyKept(rig);
+    EXPECT_EQ(v.status, VerifyResult::Status::Reproduced) << v.json();
+}
+
 // Many bot games in one run: whatever each leaves for the next is a start
 // the verifier accepts, and the next game's replay reproduces from it.
 TEST(CarryOverProperty, EveryStartARunLeavesIsReachableAndItsGameVerifies) {
@@ -197,6 +230,21 @@ TEST(StartCheckTest, EachValueIsCheckedAtTheEdgesOfItsRange) {
         {"star at its lowest", [](ReplayStart& s) { s.carried.stars[2].top = kStarTopMax; }, true},
         {"star below any launch", [](ReplayStart& s) { s.carried.stars[2].top = kStarTopMax + 0.5; }, false},
         {"star between half twips", [](ReplayStart& s) { s.carried.stars[2].left = 3010.25; }, false},
+        {"a slow volley flying", [](ReplayStart& s) { s.carried.shots[0] = s.carried.shots[1] = {false, 0, -180, true, 2692.5, 5330}; }, true},
+        {"three shapes flying", [](ReplayStart& s) { s.carried.shots[0] = s.carried.shots[1] = s.carried.shots[2] = {false, 0, -180, true, 2692.5, 5330}; }, false},
+        {"a star and a grass flying", [](ReplayStart& s) { s.carried.peloraStars[0] = s.carried.grass[0] = {true, 2600, 5000}; }, false},
+        {"grass at the lowest", [](ReplayStart& s) { s.carried.grass[3] = {true, 3000, kShotTopMax}; }, true},
+        {"grass below", [](ReplayStart& s) { s.carried.grass[3] = {true, 3000, kShotTopMax + 0.5}; }, false},
+        {"star shot left of any sprite", [](ReplayStart& s) { s.carried.peloraStars[3] = {true, kShotLeftMin - 0.5, 3000}; }, false},
+        {"shot right of any sprite", [](ReplayStart& s) { s.carried.shots[9] = {false, 0, 0, true, kShotLeftMax + 0.5, 3000}; }, false},
+        {"shot between half twips", [](ReplayStart& s) { s.carried.shots[9] = {false, 0, 0, true, 3000.25, 3000}; }, false},
+        {"sheep a step in from the left", [](ReplayStart& s) { s.carried.sheep[4] = {true, -480 + 7.25, 3000, 7.25}; }, true},
+        {"sheep a step in from the right", [](ReplayStart& s) { s.carried.sheep[4] = {true, 6375 - 19.5, 120, -19.5}; }, true},
+        {"sheep two steps in", [](ReplayStart& s) { s.carried.sheep[4] = {true, -480 + 14.5, 3000, 7.25}; }, false},
+        {"sheep walking out", [](ReplayStart& s) { s.carried.sheep[4] = {true, -483, 3000, -3}; }, false},
+        {"sheep too fast", [](ReplayStart& s) { s.carried.sheep[4] = {true, -460, 3000, 20}; }, false},
+        {"sheep below its entry", [](ReplayStart& s) { s.carried.sheep[4] = {true, -473, kSheepTopMax, 7}; }, false},
+        {"two sheep", [](ReplayStart& s) { s.carried.sheep[4] = s.carried.sheep[5] = {true, -473, 3000, 7}; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
