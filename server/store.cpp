@@ -2,6 +2,8 @@
 // one spelling SQLite and PostgreSQL both take.
 #include "server/store.h"
 
+#include "replay/fingerprint.h"
+
 namespace vorla::rank {
 
 namespace {
@@ -171,6 +173,25 @@ void RankStore::releaseReplay(const std::vector<std::string>& fingerprints, long
     for (const std::string& f : fingerprints)
         db_.query("DELETE FROM replay_fingerprints WHERE fingerprint = $1 AND submission_id = $2",
                   {Param(f), Param(submissionId)});
+}
+
+int RankStore::fingerprintOlderReplays() {
+    int claimed = 0;
+    long long after = 0;
+    for (;;) {
+        // A few at a time: a replay may be 256 KB.
+        const Rows rows = db_.query(
+            "SELECT id, submission_id, bytes, received_at FROM replays r WHERE id > $1 AND NOT EXISTS "
+            "(SELECT 1 FROM replay_fingerprints f WHERE f.submission_id = r.submission_id) ORDER BY id LIMIT 50",
+            {Param(after)});
+        if (rows.empty()) return claimed;
+        for (const Row& r : rows) {
+            after = number(r[0]);
+            const auto prints = r[2] ? replayFingerprints(*r[2]) : std::vector<std::string>{};
+            // A game already verified twice keeps its first claim only.
+            if (!prints.empty() && claimReplay(prints, number(r[1]), number(r[3]))) ++claimed;
+        }
+    }
 }
 
 bool RankStore::healthy() {

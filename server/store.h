@@ -62,6 +62,9 @@ public:
     // replay then could not be attached is let go with releaseReplay.
     bool claimReplay(const std::vector<std::string>& fingerprints, long long submissionId, long long now);
     void releaseReplay(const std::vector<std::string>& fingerprints, long long submissionId);
+    // Claims the fingerprints of replays verified before they were kept (at
+    // start-up); returns how many replays it claimed for.
+    int fingerprintOlderReplays();
 
     bool healthy();
 

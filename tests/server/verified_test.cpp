@@ -155,6 +155,22 @@ TEST_P(VerifiedTest, AGameIsVerifiedForOneSubmissionOnly) {
     EXPECT_EQ(db_->query("SELECT id FROM replays").size(), 1u);
 }
 
+TEST_P(VerifiedTest, ReplaysVerifiedBeforeFingerprintsWereKeptGetThemAtStart) {
+    // As an older server left it: the game verified, its fingerprints not kept.
+    const ReplayFile& r = recorded();
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(r)).status, 200);
+    const long long id = store_->playerGames(r.playerName, 10).at(0).id;
+    ASSERT_TRUE(store_->attachReplay(id, encodeReplay(r), r.ticks, "{}", 1));
+    EXPECT_EQ(store_->fingerprintOlderReplays(), 1);
+    EXPECT_EQ(store_->fingerprintOlderReplays(), 0);
+
+    ReplayFile renamed = r;
+    renamed.playerName = "Mallory";
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(renamed)).status, 200);
+    const test::Reply stolen = test::httpPost(server_->port(), "/replays", encodeReplay(renamed));
+    EXPECT_EQ(stolen.status, 409) << stolen.body;
+}
+
 TEST_P(VerifiedTest, AStartNoRealGameLeavesIsRefused) {
     ReplayFile forged = recorded();
     forged.start.enemyLeft = forged.start.enemyTop = 9.9e6;  // out of reach of every bullet and shot
