@@ -106,12 +106,14 @@ void Game::freshPlayState() {
     // A game inherits what the last one left that it does not set itself: the
     // big stars still flying and each star's line for the whole run, the shot
     // mode, interval and count (a held Z keeps firing into the next game), a
-    // bullet allowance not yet used, the sprite's tick count, and each shot
-    // shape's kind and speeds. Replays record that inheritance as their start.
+    // bullet allowance not yet used, the sprite's tick count, each shot
+    // shape's kind and speeds, and what the tick that ended the last game let
+    // fly after its game-over flow (one volley, one sheep). Replays record that
+    // inheritance as their start.
     // What is cleared here is what a player would see as a fault if it came
     // along: a hit still pending, a red or blinking heroine, the last game's
     // graze figures and frame-rate second.
-    // Always clear after a game over already; cleared so no replay depends on them.
+    // These two are always clear after a game over; cleared so no replay depends on them.
     bombRequested = false;
     pauseRequested = false;
     form.player.Visible = shotMode == "slow";  // the hitbox shows the mode the game starts in

@@ -3,6 +3,7 @@
 // many games to see every start they leave inside these bounds.
 #include "replay/start_check.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -159,6 +160,9 @@ std::optional<std::string> unreachableStart(const ReplayStart& s) {
         if (iv != kNoShotInterval) return "a shot interval is set before any key of play";
         for (const CarriedShot& shot : c.shots)
             if (!(shot == CarriedShot{})) return "a shot has flown before any key of play";
+        if (std::any_of(c.peloraStars.begin(), c.peloraStars.end(), [](const CarriedFlyer& f) { return f.flying; }) ||
+            std::any_of(c.grass.begin(), c.grass.end(), [](const CarriedFlyer& f) { return f.flying; }))
+            return "a shot flies before any key of play";
     }
 
     for (int i = 0; i < kCarriedShots; ++i) {

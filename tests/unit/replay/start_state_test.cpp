@@ -211,6 +211,7 @@ TEST(StartCheckTest, EachValueIsCheckedAtTheEdgesOfItsRange) {
         {"sprite count beyond", [](ReplayStart& s) { s.carried.animTicks = kAnimTicksMax + 1; }, false},
         {"interval before any key", [](ReplayStart& s) { s.carried.shotMode = CarriedState::NoMode; }, false},
         {"shot before any key", [](ReplayStart& s) { s.carried = CarriedState{}; s.carried.shots[0].yspeed = -180; }, false},
+        {"grass before any key", [](ReplayStart& s) { s.carried = CarriedState{}; s.carried.grass[0] = {true, 3000, 3000}; }, false},
         {"stars before any key", [](ReplayStart& s) { const auto stars = s.carried.stars; s.carried = CarriedState{}; s.carried.stars = stars; }, true},
         {"shot drift at its most", [](ReplayStart& s) { s.carried.shots[5].xspeed = -kShotSpeedXMax; }, true},
         {"shot drift beyond", [](ReplayStart& s) { s.carried.shots[5].xspeed = -kShotSpeedXMax - 0.5; }, false},
