@@ -66,8 +66,16 @@ TEST(CarryOverTest, ASecondGameTakesOverStarsHeldShotsAndCountsAndVerifies) {
     // The stars fly on along their own lines, and the sprite count runs on.
     EXPECT_EQ(rig.form.bigstar[19].Top, std::max(starTop + 14 * rig.game.bigstarSpeedY[19], rig.form.bigstar[19].Top));
     EXPECT_EQ(rig.game.animTicks, n + 14);
-    Bot(5).play(rig, 0, 1);  // ends this game's recording at its own end
-    // (Bot::play starts a game of its own; the one above was never ended.)
+    // Long enough for the state digests to check the stars' and shots' work.
+    for (long k = 14; k < 300; ++k) rig.frame(n + k);
+    n += 300;
+    rig.replays.keyDown(vk::Escape, 0);
+    rig.frame(n++);
+    rig.replays.keyDown(vk::X, 0);
+    ASSERT_EQ(rig.game.activeScreen, "gameoverbox");
+    const VerifyResult v = verifyKept(rig);
+    EXPECT_EQ(v.status, VerifyResult::Status::Reproduced) << v.json();
+    EXPECT_EQ(v.ticks, 301);
 }
 
 // The tick that ends a game runs on after the game-over flow: its volley
