@@ -23,7 +23,8 @@ game_packages=(
 # The ranking server (HTTP, SQLite, PostgreSQL client).
 server_packages=(libcpp-httplib-dev libsqlite3-dev libpq-dev)
 # Unit tests and benchmarks (OpenSSL only cross-checks our digest).
-unit_test_packages=(libgtest-dev libbenchmark-dev libssl-dev)
+# strace watches the headless verifier touch no device, display or network.
+unit_test_packages=(libgtest-dev libbenchmark-dev libssl-dev strace)
 # Window tests: a private X server, key presses, screenshots, a stand-in
 # ranking server, and a tiny X client that closes the window politely.
 window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <fstream>
 #include <regex>
 #include <stdexcept>
@@ -127,6 +128,7 @@ PostgresCluster::PostgresCluster() {
     if (status == 0) {
         url_ = out.substr(out.rfind('\n') == std::string::npos ? 0 : out.rfind('\n') + 1);
     } else {
+        installed_ = status != 3;  // pg_cluster.sh: 3 is "not installed"
         skip_ = out.empty() ? "the cluster did not start" : out;
     }
 }
@@ -148,8 +150,16 @@ std::string freshDatabaseUrl(const std::string& backend, const TempDir& dir) {
     if (backend == "sqlite") return "sqlite:" + dir.path() + "/rank.db";
     auto& pg = PostgresCluster::instance();
     if (pg.url().empty()) {
-        // A machine without PostgreSQL may skip; CI installs it and must run these.
-        if (std::getenv("CI")) ADD_FAILURE() << "PostgreSQL is needed in CI: " << pg.skipReason();
+        // Only a machine without PostgreSQL may skip, and ctest shows it as
+        // skipped (the marker below). CI installs it and must run these; an
+        // installed PostgreSQL that does not start is a fault of its own.
+        if (pg.installed()) {
+            ADD_FAILURE() << "the PostgreSQL cluster did not start: " << pg.skipReason();
+        } else if (std::getenv("CI")) {
+            ADD_FAILURE() << "PostgreSQL is needed in CI: " << pg.skipReason();
+        } else {
+            std::cout << "VORLA-SKIP: PostgreSQL is not installed" << std::endl;
+        }
         return "";
     }
     return pg.freshDatabase();

@@ -43,6 +43,8 @@ public:
     static PostgresCluster& instance();
     const std::string& url() const { return url_; }
     const std::string& skipReason() const { return skip_; }
+    // False only when PostgreSQL is not installed here at all.
+    bool installed() const { return installed_; }
     // A fresh, empty database in the cluster; its URL.
     std::string freshDatabase();
     ~PostgresCluster();
@@ -50,6 +52,7 @@ public:
 private:
     PostgresCluster();
     std::string dir_, url_, skip_;
+    bool installed_ = true;
     int databases_ = 0;
 };
 

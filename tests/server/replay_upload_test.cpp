@@ -78,8 +78,8 @@ TEST(ReplayUpload, RealServerRefusesWhatIsNoReplay) {
     test::RankProcess server("sqlite:" + dir.path() + "/rank.db");
     const std::string url = replayUploadUrl("127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(uploadReplay(url, std::string(300 * 1024, 'x')).get(), 413);
-    const long status = uploadReplay(url, "not a replay").get();
-    EXPECT_TRUE(status == 400 || status == 503) << status;  // 503: built without the verifier
+    // vorla-rank always has its verifier: a 503 here would be a broken queue.
+    EXPECT_EQ(uploadReplay(url, "not a replay").get(), 400);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Damaged music under the real mixer: garbage, empty, a folder or a named
-# pipe in place of the pieces. The game still opens its window, stays silent
+# pipe in place of the pieces (and of the pad mappings). The game still opens its window, stays silent
 # with a line or two on standard error (not a flood), and closing the window
 # ends it promptly with status 0.
 # Arguments: the game folder, a scratch folder.
@@ -17,10 +17,14 @@ for round in garbage folder; do
     case $round in
     garbage)  # what a broken download leaves
         head -c 65536 /dev/zero | tr '\0' 'Z' >"$bgm/main.mid"
-        : >"$bgm/ploon.mid" ;;
+        : >"$bgm/ploon.mid"
+        mkdir "$SCRATCH/game/gamecontrollerdb.txt" ;;
     folder)
         mkdir "$bgm/main.mid"
-        mkfifo "$bgm/ploon.mid" ;;
+        mkfifo "$bgm/ploon.mid"
+        # Pad mappings are read only from a regular file: a pipe would hang
+        # the start before the window opens.
+        mkfifo "$SCRATCH/game/gamecontrollerdb.txt" ;;
     esac
     start_game
     WID=$(wait_window)

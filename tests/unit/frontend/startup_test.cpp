@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "gameplay/game.h"
+#include "records/integrity.h"
 #include "records/web_request.h"
 #include "support/fakes.h"
 
@@ -181,7 +182,8 @@ TEST(StartupWatchingTest, NeedsNoPlayerNameButKeepsTheOtherChecks) {
              std::ofstream(t.dir + "/picture/gelvi.bmp", std::ios::app | std::ios::binary) << "x";
          },
          false},
-        {"a missing unlisted picture", [](StartupWorld& t) { fs::remove(t.dir + "/picture/sheepl.bmp"); }, false},
+        {"a missing verified picture", [](StartupWorld& t) { fs::remove(t.dir + "/picture/sheepl.bmp"); }, false},
+        {"a missing unverified picture", [](StartupWorld& t) { fs::remove(t.dir + "/picture/mainmenu.bmp"); }, false},
     };
     for (const auto& c : cases) {
         StartupWorld w;
@@ -225,9 +227,9 @@ TEST(StartupFailureTest, EveryFailureEndsWithAMessageAndANonZeroStatus) {
         {"NAME.txt is a folder", [](StartupWorld& t) { replaceWithFolder(t.dir + "/NAME.txt"); }, "NAME.txt"},
         {"filecheck.dat is a pipe", [](StartupWorld& t) { replaceWithPipe(t.dir + "/filecheck.dat"); },
          "filecheck.dat"},
-        {"an unlisted picture is a pipe", [](StartupWorld& t) { replaceWithPipe(t.dir + "/picture/mainmenu.bmp"); },
+        {"the unverified picture is a pipe", [](StartupWorld& t) { replaceWithPipe(t.dir + "/picture/mainmenu.bmp"); },
          "mainmenu.bmp"},
-        {"an unlisted picture is a folder",
+        {"the unverified picture is a folder",
          [](StartupWorld& t) { replaceWithFolder(t.dir + "/picture/mainmenu.bmp"); }, "mainmenu.bmp"},
     };
     for (const auto& c : cases) {
@@ -240,22 +242,19 @@ TEST(StartupFailureTest, EveryFailureEndsWithAMessageAndANonZeroStatus) {
     }
 }
 
-TEST_F(StartupTest, AnUnlistedPictureThatIsMissingStopsStartUp) {
-    // Pictures outside the verified list are only noticed when loaded.
+// The main menu's picture is the one shipped picture filecheck.dat lists past
+// the lines whose digests are checked: nothing verifies it, so only loading it
+// notices that it is gone, and that must stop start-up with its name.
+TEST_F(StartupTest, TheUnverifiedPictureMissingStopsStartUp) {
     std::ifstream list(dir + "/filecheck.dat");
-    std::string listed, line;
-    for (int i = 0; i < 17 && std::getline(list, line); ++i) listed += line.substr(34) + "\n";
-    for (const char* file : {"tavil.bmp", "tavi.bmp", "tavir.bmp", "peloral.bmp", "pelora.bmp", "pelorar.bmp",
-                             "sheepl.bmp", "sheepr.bmp", "gelvi.bmp", "gelvi_in_shock.bmp", "bigstar_yellow.bmp",
-                             "bigstar_red.bmp", "bigstar_green.bmp", "mainmenu.bmp", "bomb.bmp", "life.bmp",
-                             "star.bmp", "grass.bmp"}) {
-        if (listed.find(std::string(file) + "\r") != std::string::npos) continue;
-        StartupWorld w;
-        fs::remove(w.dir + "/picture/" + file);
-        EXPECT_GT(w.load(), 0) << file;
-        ASSERT_EQ(w.platform.messages.size(), 1u) << file;
-        EXPECT_NE(w.platform.messages[0].find(file), std::string::npos) << w.platform.messages[0];
-    }
+    std::string verified, line;
+    for (int i = 0; i < kVerifiedPictures && std::getline(list, line); ++i) verified += line.substr(34) + "\n";
+    ASSERT_EQ(verified.find("mainmenu.bmp"), std::string::npos) << "mainmenu.bmp is verified now: pick another picture";
+    StartupWorld w;
+    fs::remove(w.dir + "/picture/mainmenu.bmp");
+    EXPECT_GT(w.load(), 0);
+    ASSERT_EQ(w.platform.messages.size(), 1u);
+    EXPECT_NE(w.platform.messages[0].find("mainmenu.bmp"), std::string::npos) << w.platform.messages[0];
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <utility>
 
 #include "frontend/trace.h"
 #include "gameplay/game.h"
@@ -17,8 +19,17 @@ TEST(TraceTest, ReportsChangesOnce) {
     Game game(form, platform, media);
     std::ostringstream out;
     StateTrace trace(game, out);
+    // The first look reports each watched value as it stands, once.
     trace.check();
-    EXPECT_EQ(out.str(), "trace fps=Label1\ntrace uploadtip=Tinsk记账中...\ntrace lives=0\n");
+    const std::string first = out.str();
+    for (const auto& [what, value] : {std::pair<std::string, std::string>{"fps", form.showfps.Caption},
+                                      {"uploadtip", form.uploadtip.Caption},
+                                      {"lives", std::to_string(game.lives)}}) {
+        const std::string line = "trace " + what + "=" + value + "\n";
+        const size_t at = first.find(line);
+        EXPECT_NE(at, std::string::npos) << line;
+        EXPECT_EQ(first.find(line, at + 1), std::string::npos) << line;
+    }
     out.str("");
     trace.check();
     EXPECT_EQ(out.str(), "");

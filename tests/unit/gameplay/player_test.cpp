@@ -2,6 +2,8 @@
 // and the sprite frames.
 #include <cmath>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "unit/gameplay/fixture.h"
 
@@ -157,7 +159,13 @@ TEST_F(PlayerTest, NothingFiresForAnUnknownModeOrWithThePoolInFlight) {
     for (int i = 1; i <= 63; ++i) game.shotShapes[i]->Visible = true;
     game.playershoot("slow");  // only the first of the pair finds a shape
     EXPECT_TRUE(game.shotShapes[64]->Visible);
-    game.playershoot("quick");  // none left
+    std::vector<std::pair<double, double>> before;
+    for (int i = 1; i <= 64; ++i) before.emplace_back(game.shotShapes[i]->Left, game.shotShapes[i]->Top);
+    game.playershoot("quick");  // none left: no shape is taken over or moved
+    for (int i = 1; i <= 64; ++i) {
+        EXPECT_TRUE(game.shotShapes[i]->Visible) << i;
+        EXPECT_EQ(std::make_pair(double(game.shotShapes[i]->Left), double(game.shotShapes[i]->Top)), before[i - 1]) << i;
+    }
 }
 
 TEST_F(PlayerTest, NetDamagePerShotKind) {

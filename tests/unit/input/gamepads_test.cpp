@@ -4,8 +4,10 @@
 #include "input/sdl/virtual_pad.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,18 @@ TEST_F(GamepadsTest, MappingsFileBesideTheGameIsRead) {
         SDL_Quit();
         SDL_Init(SDL_INIT_VIDEO);
     }
+    // Only a regular file is read: a pipe would block the start for ever and
+    // a folder is no mappings. Either is nothing to read, as a missing file.
+    ASSERT_EQ(::mkfifo((dir.path() + "/pipe.txt").c_str(), 0644), 0);
+    std::filesystem::create_directory(dir.path() + "/folder.txt");
+    for (const char* odd : {"pipe.txt", "folder.txt"}) {
+        Gamepads odd_pads(keys, dir.path() + "/" + odd);
+        char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(kGuid));
+        EXPECT_TRUE(!mapping || std::string(mapping).find("Vorla Bench Pad") == std::string::npos) << odd;
+        SDL_free(mapping);
+    }
+    SDL_Quit();
+    SDL_Init(SDL_INIT_VIDEO);
     // No file: nothing to read, and still pads.
     Gamepads pads(keys, dir.path() + "/missing.txt");
     attach();

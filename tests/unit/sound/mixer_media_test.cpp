@@ -79,14 +79,13 @@ TEST_F(MixerMediaTest, PlaysARealMidiFile) {
     writeTinyMidi(dir + "/BGM/Main.mid");  // letter case as a packer may leave it
     auto backend = std::make_unique<vorla::MixerBackend>();
     ASSERT_TRUE(backend->audioOpen()) << "the dummy audio driver should always open";
-    const bool canPlay = !backend->soundFont().empty();
+    ASSERT_FALSE(backend->soundFont().empty()) << "the General MIDI soundfont is one of the game's packages";
     vorla::MediaDevices devices(std::move(backend));
 
     const auto run = wholeRun(dir);
     devices.send(run[0]);
     devices.send(run[1]);
     EXPECT_FALSE(devices.isOpen("ploon"));
-    if (!canPlay) GTEST_SKIP() << "no General MIDI soundfont installed";
     EXPECT_EQ(devices.fileOf("cover"), dir + "/BGM/Main.mid");
 
     devices.send("play cover");
@@ -105,26 +104,26 @@ TEST_F(MixerMediaTest, PlaysARealMidiFile) {
     EXPECT_FALSE(devices.isOpen("cover"));
 }
 
+// Both shipped pieces load and really play through the whole command run of
+// a game: each "play" sounds and each "stop" and "close" silences it.
 TEST_F(MixerMediaTest, TheShippedMusicPlays) {
     const std::string source = VORLA_SOURCE_DIR "/data";
-    const bool haveMain = fs::exists(vorla::resolvePath(source, "BGM/main.mid"));
-    const bool havePloon = fs::exists(vorla::resolvePath(source, "BGM/ploon.mid"));
-    if (!haveMain && !havePloon) GTEST_SKIP() << "no music in data/BGM yet";
+    ASSERT_TRUE(fs::is_regular_file(vorla::resolvePath(source, "BGM/main.mid")));
+    ASSERT_TRUE(fs::is_regular_file(vorla::resolvePath(source, "BGM/ploon.mid")));
     auto backend = std::make_unique<vorla::MixerBackend>();
-    if (backend->soundFont().empty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    ASSERT_FALSE(backend->soundFont().empty()) << "the General MIDI soundfont is one of the game's packages";
     vorla::MediaDevices devices(std::move(backend));
 
     const auto run = wholeRun(source);
     devices.send(run[0]);
     devices.send(run[1]);
-    EXPECT_EQ(devices.isOpen("cover"), haveMain) << "the shipped title music must load";
-    EXPECT_EQ(devices.isOpen("ploon"), havePloon) << "the shipped game music must load";
+    EXPECT_TRUE(devices.isOpen("cover")) << "the shipped title music must load";
+    EXPECT_TRUE(devices.isOpen("ploon")) << "the shipped game music must load";
     for (size_t i = 2; i < run.size(); ++i) {
         devices.send(run[i]);
         SDL_Delay(20);
-        if (run[i].rfind("play ", 0) == 0) {
-            EXPECT_EQ(Mix_PlayingMusic() != 0, devices.isOpen(devices.playing())) << run[i];
-        }
+        const bool sounding = run[i].rfind("play ", 0) == 0;
+        EXPECT_EQ(Mix_PlayingMusic() != 0, sounding) << run[i];
     }
     EXPECT_FALSE(devices.isOpen("cover"));
     EXPECT_FALSE(devices.isOpen("ploon"));
@@ -180,9 +179,16 @@ TEST_F(MixerMediaTest, NoAudioDeviceLeavesItSilent) {
         EXPECT_FALSE(devices.isOpen("cover"));
     }
     if (before) ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else ::unsetenv("SDL_AUDIODRIVER");
-    // The device can still be opened afterwards, as by the game's own factory.
+    // The device can still be opened afterwards, as by the game's own factory,
+    // and the music plays.
     auto media = vorla::makeMixerMedia();
-    for (const auto& c : wholeRun(dir)) media->send(c);
+    const auto run = wholeRun(dir);
+    media->send(run[0]);
+    media->send("play cover");
+    SDL_Delay(20);
+    EXPECT_TRUE(Mix_PlayingMusic());
+    media->send("close cover");
+    EXPECT_FALSE(Mix_PlayingMusic());
 }
 
 }  // namespace
