@@ -1,8 +1,10 @@
 // Game start: the pools as start-up builds them, and gamestart, which resets one
 // game and starts the frame timer.
+#include <algorithm>
 #include <string>
 
 #include "gameplay/colours.h"
+#include "gameplay/enemy_band.h"
 #include "gameplay/game.h"
 
 namespace vorla {
@@ -51,6 +53,15 @@ void Game::resetBulletPool() {
 }
 
 void Game::gamestart() {
+    // The enemy starts where the last game left it, but inside the band its
+    // own movement keeps it in. Every game's first tick draws it a fresh move
+    // before any bounce, so games quit in their first tick could otherwise
+    // walk it off the field a step at a time, where no shot reaches it and
+    // its bullets vanish as they appear. Before the hooks: a replay records
+    // where the game really starts.
+    Image& enemy = form.ploon;
+    enemy.Move(std::clamp(enemy.Left, enemyband::kLeftMin, enemyband::kLeftMax),
+               std::clamp(enemy.Top, enemyband::kTopMin, enemyband::kTopMax));
     if (hooks) hooks->gameStarting(*this);
     resetBulletPool();                                        // 1
     form.ploon.setPicture(enemyPictures[1]);                  // 2

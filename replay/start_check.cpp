@@ -36,8 +36,11 @@ std::optional<std::string> outside(const std::string& what, double v, double low
 // edge past 120 + 6255). So the step that crosses a bound goes at most 39
 // beyond it, and at most one fresh random move (at least 40 ticks apart) can
 // take it 20 further before the bounce turns it: left 120 - 59 .. 6375 - 765
-// + 58, top 435 - 59 .. 2445 + 58. It starts the run at (2520, 720), so its
-// corner stays on whole twips.
+// + 58, top 435 - 59 .. 2445 + 58. A game's first tick always draws a fresh
+// move, so a game quit at once could push it one more step each time; the
+// game start therefore brings it back into this band (gamestart.cpp). It
+// starts the run at (2520, 720), so its corner stays on whole twips.
+static_assert(kEnemyLeftMin == 61 && kEnemyLeftMax == 5668 && kEnemyTopMin == 376 && kEnemyTopMax == 2503, "band");
 static_assert(kEnemyLeftMin == kFieldLeft - 39 - 20, "left bound");
 static_assert(kEnemyLeftMax == kFieldLeft + kFieldWidth - kEnemyWidth + 39 + 19, "right bound");
 static_assert(kEnemyTopMin == kFieldTop + 300 - 39 - 20, "top bound");

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "gameplay/enemy_band.h"
 #include "replay/format.h"
 
 namespace vorla {
@@ -18,8 +19,8 @@ namespace reach {
 inline constexpr double kFieldLeft = 120, kFieldTop = 135, kFieldWidth = 6255, kFieldHeight = 7200;
 inline constexpr double kEnemyWidth = 765, kEnemyHeight = 990;
 // The enemy's top-left corner.
-inline constexpr double kEnemyLeftMin = 61, kEnemyLeftMax = 5668;
-inline constexpr double kEnemyTopMin = 376, kEnemyTopMax = 2503;
+inline constexpr double kEnemyLeftMin = enemyband::kLeftMin, kEnemyLeftMax = enemyband::kLeftMax;
+inline constexpr double kEnemyTopMin = enemyband::kTopMin, kEnemyTopMax = enemyband::kTopMax;
 // A flying big star's top-left corner.
 inline constexpr double kStarLeftMin = 0, kStarLeftMax = kFieldWidth;
 inline constexpr double kStarTopMin = -445, kStarTopMax = 6085;

@@ -127,6 +127,24 @@ TEST_F(GameStartTest, KeepsTheGaugeAndTheEnemysPlaceFromTheLastGame) {
     EXPECT_EQ(form.ploon.Top, top);
 }
 
+TEST_F(GameStartTest, TheEnemyStartsWhereItWasButInsideItsBand) {
+    struct Case {
+        double left, top, wantLeft, wantTop;
+    };
+    const Case cases[] = {{2000, 1500, 2000, 1500},  // anywhere inside: kept
+                          {61, 376, 61, 376},        // the band's corner
+                          {41, 356, 61, 376},        // one first-tick step beyond it
+                          {5700, 2600, 5668, 2503},
+                          {9.9e6, -9.9e6, 5668, 376}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << ", " << c.top);
+        form.ploon.Move(c.left, c.top);
+        start(0);
+        EXPECT_EQ(form.ploon.Left, c.wantLeft);
+        EXPECT_EQ(form.ploon.Top, c.wantTop);
+    }
+}
+
 TEST_F(GameStartTest, ResetsTheGameButKeepsWhatCarriesOver) {
     start(0);
     // Leave a game behind as it may end: mid-burst, stunned, mid-card, moving.

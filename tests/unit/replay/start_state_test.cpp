@@ -111,6 +111,31 @@ TEST(CarryOverTest, TheLastTicksVolleyAndSheepGoOnInTheNextGame) {
     EXPECT_EQ(v.status, VerifyResult::Status::Reproduced) << v.json();
 }
 
+// Each game's first tick draws the enemy a fresh move before any bounce can
+// turn it. Games quit at once, one after another, would walk it a step
+// further each time; a game start brings it back into its band.
+TEST(CarryOverTest, GamesQuitAtOnceCannotWalkTheEnemyOffTheField) {
+    TempDir dir;
+    RecordingRig rig(dir.path());
+    rig.form.ploon.Move(reach::kEnemyLeftMin, reach::kEnemyTopMin);  // a corner of the band
+    int endedOutside = 0;
+    for (int game = 0; game < 120; ++game) {
+        rig.start(game % 4, game % 2 + 1);
+        rig.replays.keyDown(vk::Escape, 0);  // pause: the game stops after its first tick
+        rig.frame(0);
+        rig.replays.keyDown(vk::X, 0);  // and quits
+        ASSERT_EQ(rig.game.activeScreen, "gameoverbox");
+        endedOutside += rig.form.ploon.Left < reach::kEnemyLeftMin || rig.form.ploon.Top < reach::kEnemyTopMin;
+        const ReplayFile& kept = rig.replays.recorder().lastReplay();
+        ASSERT_FALSE(unreachableStart(kept.start)) << *unreachableStart(kept.start);
+        ASSERT_EQ(verifyKept(rig).status, VerifyResult::Status::Reproduced);
+        rig.replays.keyUp(vk::Escape, 0);
+    }
+    EXPECT_GT(endedOutside, 10);
+    EXPECT_GE(rig.form.ploon.Left, reach::kEnemyLeftMin - 20);
+    EXPECT_GE(rig.form.ploon.Top, reach::kEnemyTopMin - 20);
+}
+
 // Many bot games in one run: whatever each leaves for the next is a start
 // the verifier accepts, and the next game's replay reproduces from it.
 TEST(CarryOverProperty, EveryStartARunLeavesIsReachableAndItsGameVerifies) {
