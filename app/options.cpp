@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "replay/format.h"
+#include "replay/start_check.h"
 #include "replay/store.h"
 #include "replay/verifier.h"
 
@@ -53,8 +54,13 @@ bool replayReadable(const std::string& path) {
         return false;
     }
     std::string why;
-    if (!parseReplay(*bytes, &why)) {
+    const auto replay = parseReplay(*bytes, &why);
+    if (!replay) {
         std::fprintf(stderr, "Vorla: %s is not a usable replay: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    if (auto unreachable = unreachableStart(replay->start)) {
+        std::fprintf(stderr, "Vorla: %s starts where no real game can: %s\n", path.c_str(), unreachable->c_str());
         return false;
     }
     return true;

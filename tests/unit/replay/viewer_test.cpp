@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "replay/start_state.h"
 #include "replay/store.h"
@@ -163,6 +164,18 @@ TEST(WatchingTest, TheNextGameStartsAsIfNothingHadBeenWatched) {
         EXPECT_EQ(a.score, b.score);
         EXPECT_EQ(a.ticks, b.ticks);
     }
+}
+
+TEST_F(ViewerTest, AReplayStartingWhereNoRealGameCanIsNotWatched) {
+    ReplayFile forged = recorded;
+    forged.start.enemyTop = 9.9e6;
+    const std::string file = dir.path() + "/forged.vrp";
+    std::ofstream(file, std::ios::binary) << encodeReplay(forged);
+    std::string error;
+    EXPECT_FALSE(rig.replays.watch(file, true, &error));
+    EXPECT_NE(error.find("starts where no real game can"), std::string::npos) << error;
+    EXPECT_FALSE(rig.replays.watching());
+    EXPECT_NE(rig.game.activeScreen, "Panelbox");
 }
 
 TEST_F(ViewerTest, AGameWithoutAReplayIsNotWatched) {
