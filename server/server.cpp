@@ -187,7 +187,6 @@ void RankServer::routes() {
         }
         const auto id = store_.attachReplay(*match, req.body, o.ticks, o.json, now());
         if (!id) {
-            store_.releaseReplay(prints, *match);
             VerifyOutcome taken = o;
             taken.error = "the matching submission was verified by another upload";
             return json(res, 409, outcomeJson("unmatched", taken));

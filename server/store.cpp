@@ -163,16 +163,15 @@ bool RankStore::claimReplay(const std::vector<std::string>& fingerprints, long l
             "INSERT INTO replay_fingerprints (fingerprint, submission_id, received_at) VALUES ($1, $2, $3) "
             "ON CONFLICT (fingerprint) DO NOTHING RETURNING fingerprint",
             {Param(f), Param(submissionId), Param(now)});
-        if (r.empty()) return false;  // rolled back as it goes out of scope
+        if (!r.empty()) continue;
+        // Claimed before: still ours when it was for this very submission (an
+        // upload retried after a failure, or a twin at the same moment; the
+        // submission is marked only once either way).
+        const Rows owner = c->query("SELECT submission_id FROM replay_fingerprints WHERE fingerprint = $1", {Param(f)});
+        if (owner.empty() || number(owner[0][0]) != submissionId) return false;  // rolled back
     }
     t.commit();
     return true;
-}
-
-void RankStore::releaseReplay(const std::vector<std::string>& fingerprints, long long submissionId) {
-    for (const std::string& f : fingerprints)
-        db_.query("DELETE FROM replay_fingerprints WHERE fingerprint = $1 AND submission_id = $2",
-                  {Param(f), Param(submissionId)});
 }
 
 int RankStore::fingerprintOlderReplays() {

@@ -58,10 +58,8 @@ public:
 
     // A replay's game belongs to one submission: claims its fingerprints
     // (replay/fingerprint.h) for this one, all or none; false when any of them
-    // was claimed before, for this submission or another. A claim whose
-    // replay then could not be attached is let go with releaseReplay.
+    // was claimed for another submission.
     bool claimReplay(const std::vector<std::string>& fingerprints, long long submissionId, long long now);
-    void releaseReplay(const std::vector<std::string>& fingerprints, long long submissionId);
     // Claims the fingerprints of replays verified before they were kept (at
     // start-up); returns how many replays it claimed for.
     int fingerprintOlderReplays();

@@ -9,6 +9,7 @@
 
 #include "records/md5.h"
 #include "records/ranking.h"
+#include "replay/fingerprint.h"
 #include "replay/format.h"
 #include "server/database.h"
 #include "server/rank_process.h"
@@ -169,6 +170,20 @@ TEST_P(VerifiedTest, ReplaysVerifiedBeforeFingerprintsWereKeptGetThemAtStart) {
     ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(renamed)).status, 200);
     const test::Reply stolen = test::httpPost(server_->port(), "/replays", encodeReplay(renamed));
     EXPECT_EQ(stolen.status, 409) << stolen.body;
+}
+
+TEST_P(VerifiedTest, AnUploadRetriedAfterAFailureStillVerifiesItsOwnGame) {
+    // The fingerprints were claimed, then the server failed before the mark.
+    const ReplayFile& r = recorded();
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(r)).status, 200);
+    const long long id = store_->playerGames(r.playerName, 10).at(0).id;
+    const auto prints = replayFingerprints(encodeReplay(r));
+    ASSERT_EQ(prints.size(), 2u);
+    ASSERT_TRUE(store_->claimReplay(prints, id, 1));
+    const test::Reply retried = test::httpPost(server_->port(), "/replays", encodeReplay(r));
+    EXPECT_EQ(retried.status, 200) << retried.body;
+    EXPECT_TRUE(store_->find(id)->verified);
+    EXPECT_FALSE(store_->claimReplay(prints, id + 1000, 2));
 }
 
 TEST_P(VerifiedTest, AStartNoRealGameLeavesIsRefused) {
