@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "replay/format.h"
+#include "replay/start_check.h"
 #include "replay/store.h"
 #include "replay/verifier.h"
 
@@ -41,7 +42,8 @@ int runVerifyReplay(const std::string& path) {
     }
     std::printf("%s\n", result.json().c_str());
     std::fflush(stdout);
-    if (result.status == VerifyResult::Status::Invalid) std::fprintf(stderr, "Vorla: %s\n", result.error.c_str());
+    if (result.status == VerifyResult::Status::Invalid || result.status == VerifyResult::Status::Unreachable)
+        std::fprintf(stderr, "Vorla: %s\n", result.error.c_str());
     return int(result.status);
 }
 
@@ -52,8 +54,13 @@ bool replayReadable(const std::string& path) {
         return false;
     }
     std::string why;
-    if (!parseReplay(*bytes, &why)) {
+    const auto replay = parseReplay(*bytes, &why);
+    if (!replay) {
         std::fprintf(stderr, "Vorla: %s is not a usable replay: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    if (auto unreachable = unreachableStart(replay->start)) {
+        std::fprintf(stderr, "Vorla: %s starts where no real game can: %s\n", path.c_str(), unreachable->c_str());
         return false;
     }
     return true;

@@ -90,6 +90,9 @@ int main(int argc, char** argv) {
         auto db = openDatabase(url, options.threads);
         const int applied = migrate(*db);
         RankStore store(*db);
+        // Replays verified by an older server: their games belong to their submissions too.
+        if (const int older = store.fingerprintOlderReplays())
+            std::printf("vorla-rank: kept the fingerprints of %d replays verified before\n", older);
         // Each child runs this very program: /proc/self/exe still reaches it
         // after a rebuild has replaced (unlinked) the file we started from,
         // where the path would name a missing or newer file.

@@ -194,7 +194,8 @@ public:
     void buildPools();
     // The whole bullet pool back to fresh hidden circles (game start).
     void resetBulletPool();
-    // Everything else a new game must not inherit (end of gamestart).
+    // The end of gamestart: what a new game shows fresh; everything else of
+    // the last game's play it inherits.
     void freshPlayState();
     void hideBullets();  // members 1..bulletCount, nothing else changes
     bool isTavi() const;

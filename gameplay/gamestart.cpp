@@ -1,8 +1,10 @@
 // Game start: the pools as start-up builds them, and gamestart, which resets one
 // game and starts the frame timer.
+#include <algorithm>
 #include <string>
 
 #include "gameplay/colours.h"
+#include "gameplay/enemy_band.h"
 #include "gameplay/game.h"
 
 namespace vorla {
@@ -51,6 +53,15 @@ void Game::resetBulletPool() {
 }
 
 void Game::gamestart() {
+    // The enemy starts where the last game left it, but inside the band its
+    // own movement keeps it in. Every game's first tick draws it a fresh move
+    // before any bounce, so games quit in their first tick could otherwise
+    // walk it off the field a step at a time, where no shot reaches it and
+    // its bullets vanish as they appear. Before the hooks: a replay records
+    // where the game really starts.
+    Image& enemy = form.ploon;
+    enemy.Move(std::clamp(enemy.Left, enemyband::kLeftMin, enemyband::kLeftMax),
+               std::clamp(enemy.Top, enemyband::kTopMin, enemyband::kTopMax));
     if (hooks) hooks->gameStarting(*this);
     resetBulletPool();                                        // 1
     form.ploon.setPicture(enemyPictures[1]);                  // 2
@@ -103,35 +114,20 @@ void Game::gamestart() {
 }
 
 void Game::freshPlayState() {
-    // A game depends on nothing but its start (difficulty, heroine, the random
-    // seed, where the enemy stands, the gauge a game over leaves) and its keys,
-    // so a replay of it comes out the same. Whatever the last game left in
-    // flight or held down is cleared here.
-    for (int i = 1; i <= 64; ++i) {
-        Shape& s = *shotShapes[i];
-        s.Visible = false;
-        s.shape = Shape::Rectangle;
-        s.FillColor = colour::Red;
-        s.BorderColor = colour::Red;
-        shotMotions[i] = danmaku{};
-    }
-    for (Image& s : form.star) s.Visible = false;
-    for (Image& g : form.grass) g.Visible = false;
-    for (Image& s : form.sheeps) s.Visible = false;
-    for (Image& b : form.bigstar) b.Visible = false;
-    bigstarSpeedX.fill(0);  // each game draws its stars' lines afresh
-    bigstarSpeedY.fill(0);
-    form.bomb.Visible = false;
-    shotMode.clear();
-    shotInterval = 99999999;
-    shotTicks = 0;
-    form.player.Visible = false;  // slow mode is off until Shift says otherwise
-    fireReady = false;
+    // A game inherits what the last one left that it does not set itself: the
+    // big stars still flying and each star's line for the whole run, the shot
+    // mode, interval and count (a held Z keeps firing into the next game), a
+    // bullet allowance not yet used, the sprite's tick count, each shot
+    // shape's kind and speeds, and what the tick that ended the last game let
+    // fly after its game-over flow (one volley, one sheep). Replays record that
+    // inheritance as their start.
+    // What is cleared here is what a player would see as a fault if it came
+    // along: a hit still pending, a red or blinking heroine, the last game's
+    // graze figures and frame-rate second.
+    // These two are always clear after a game over; cleared so no replay depends on them.
     bombRequested = false;
     pauseRequested = false;
-    animTicks = 0;
-    enemySpeedX = enemySpeedY = 0;
-    // The heroine is whole and shown, as after a death: no red hitbox, no blink.
+    form.player.Visible = shotMode == "slow";  // the hitbox shows the mode the game starts in
     form.player.FillColor = colour::White;
     form.Timer2.Enabled = false;
     form.playercover.Visible = true;

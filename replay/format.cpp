@@ -105,6 +105,121 @@ private:
 std::uint64_t zigzag(long long v) { return (std::uint64_t(v) << 1) ^ std::uint64_t(v >> 63); }
 long long unzigzag(std::uint64_t v) { return (long long)(v >> 1) ^ -(long long)(v & 1); }
 
+// Flags of one carried shot or star: which parts follow.
+enum : std::uint8_t { kHoming = 1, kFlying = 1, kSpeeds = 2, kShotFlying = 4 };
+
+void writeCarried(Writer& w, const CarriedState& c) {
+    w.varint(std::uint64_t(c.shotMode));
+    w.varint(std::uint64_t(c.shotInterval));
+    w.varint(std::uint64_t(c.shotTicks));
+    w.varint(c.fireReady ? 1 : 0);
+    w.varint(std::uint64_t(c.animTicks));
+    for (const CarriedShot& s : c.shots) {
+        const bool speeds = s.xspeed != 0 || s.yspeed != 0;
+        w.out += char((s.homing ? kHoming : 0) | (speeds ? kSpeeds : 0) | (s.flying ? kShotFlying : 0));
+        if (speeds) {
+            w.real(s.xspeed);
+            w.real(s.yspeed);
+        }
+        if (s.flying) {
+            w.real(s.left);
+            w.real(s.top);
+        }
+    }
+    for (const CarriedStar& s : c.stars) {
+        const bool speeds = s.speedX != 0 || s.speedY != 0;
+        w.out += char((s.flying ? kFlying : 0) | (speeds ? kSpeeds : 0));
+        if (s.flying) {
+            w.real(s.left);
+            w.real(s.top);
+        }
+        if (speeds) {
+            w.real(s.speedX);
+            w.real(s.speedY);
+        }
+    }
+    auto flyer = [&w](const CarriedFlyer& f) {
+        w.out += char(f.flying ? kFlying : 0);
+        if (f.flying) {
+            w.real(f.left);
+            w.real(f.top);
+        }
+    };
+    for (const CarriedFlyer& f : c.peloraStars) flyer(f);
+    for (const CarriedFlyer& f : c.grass) flyer(f);
+    for (const CarriedSheep& s : c.sheep) {
+        w.out += char(s.flying ? kFlying : 0);
+        if (s.flying) {
+            w.real(s.left);
+            w.real(s.top);
+            w.real(s.speed);
+        }
+    }
+}
+
+// Only the shape of the data is checked here; whether a real run can leave
+// these values behind is the verifier's question (replay/start_check.h).
+CarriedState readCarried(Reader& in) {
+    CarriedState c;
+    constexpr std::uint64_t kBig = 1ull << 62;
+    c.shotMode = int(in.varint(255, "the shot mode"));
+    c.shotInterval = (long long)in.varint(kBig, "the shot interval");
+    c.shotTicks = (long long)in.varint(kBig, "the shot count");
+    c.fireReady = in.varint(1, "the bullet allowance") != 0;
+    c.animTicks = (long long)in.varint(kBig, "the sprite count");
+    for (CarriedShot& s : c.shots) {
+        const std::uint8_t flags = in.byte();
+        if (flags & ~(kHoming | kSpeeds | kShotFlying)) throw Malformed{"a malformed shot in the start state"};
+        s.homing = flags & kHoming;
+        if (flags & kSpeeds) {
+            s.xspeed = in.real("a shot's speed");
+            s.yspeed = in.real("a shot's speed");
+            if (s.xspeed == 0 && s.yspeed == 0) throw Malformed{"a malformed shot in the start state"};
+        }
+        s.flying = flags & kShotFlying;
+        if (s.flying) {
+            s.left = in.real("a shot's position");
+            s.top = in.real("a shot's position");
+        }
+    }
+    for (CarriedStar& s : c.stars) {
+        const std::uint8_t flags = in.byte();
+        if (flags & ~(kFlying | kSpeeds)) throw Malformed{"a malformed big star in the start state"};
+        s.flying = flags & kFlying;
+        if (s.flying) {
+            s.left = in.real("a big star's position");
+            s.top = in.real("a big star's position");
+        }
+        if (flags & kSpeeds) {
+            s.speedX = in.real("a big star's speed");
+            s.speedY = in.real("a big star's speed");
+            if (s.speedX == 0 && s.speedY == 0) throw Malformed{"a malformed big star in the start state"};
+        }
+    }
+    auto flyer = [&in](CarriedFlyer& f) {
+        const std::uint8_t flags = in.byte();
+        if (flags & ~kFlying) throw Malformed{"a malformed shot in the start state"};
+        f.flying = flags & kFlying;
+        if (f.flying) {
+            f.left = in.real("a shot's position");
+            f.top = in.real("a shot's position");
+        }
+    };
+    for (CarriedFlyer& f : c.peloraStars) flyer(f);
+    for (CarriedFlyer& f : c.grass) flyer(f);
+    for (CarriedSheep& s : c.sheep) {
+        const std::uint8_t flags = in.byte();
+        if (flags & ~kFlying) throw Malformed{"a malformed sheep in the start state"};
+        s.flying = flags & kFlying;
+        if (s.flying) {
+            s.left = in.real("a sheep's position");
+            s.top = in.real("a sheep's position");
+            s.speed = in.real("a sheep's speed");
+        }
+    }
+    return c;
+}
+
 }  // namespace
 
 std::string difficultyName(int difficulty) {
@@ -140,6 +255,7 @@ std::string encodeReplay(const ReplayFile& r) {
     w.real(r.start.enemyLeft);
     w.real(r.start.enemyTop);
     w.varint(zigzag(r.start.bombGauge));
+    if (r.formatVersion >= 2) writeCarried(w, r.start.carried);
     w.varint(zigzag(r.score));
     w.varint(std::uint64_t(r.sheep));
     w.varint(std::uint64_t(r.graze));
@@ -173,9 +289,10 @@ std::optional<ReplayFile> parseReplay(const std::string& bytes, std::string* err
         Reader in(bytes);
         for (int i = 0; i < 4; ++i) in.byte();
         r.formatVersion = int(in.varint(1u << 30, "the format version"));
-        if (r.formatVersion != kReplayFormatVersion)
-            return fail("replay format version " + std::to_string(r.formatVersion) + " is not supported (this build reads version " +
-                        std::to_string(kReplayFormatVersion) + ")");
+        if (r.formatVersion < kOldestReplayFormatVersion || r.formatVersion > kReplayFormatVersion)
+            return fail("replay format version " + std::to_string(r.formatVersion) +
+                        " is not supported (this build reads versions " + std::to_string(kOldestReplayFormatVersion) +
+                        " to " + std::to_string(kReplayFormatVersion) + ")");
         r.gameVersion = in.text("the game version");
         r.playerName = in.text("the player name");
         r.time = in.text("the time");
@@ -191,6 +308,7 @@ std::optional<ReplayFile> parseReplay(const std::string& bytes, std::string* err
         const long long gauge = unzigzag(in.varint(~0ull, "the bomb gauge"));
         if (gauge < -1000000 || gauge > 1000000) return fail("an impossible value in the bomb gauge");
         r.start.bombGauge = int(gauge);
+        if (r.formatVersion >= 2) r.start.carried = readCarried(in);
         r.score = unzigzag(in.varint(~0ull, "the score"));
         r.sheep = int(in.varint(1u << 30, "the sheep count"));
         r.graze = int(in.varint(1u << 30, "the graze count"));

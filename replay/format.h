@@ -7,12 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "replay/start_state.h"
+
 namespace vorla {
 
 // Written into every replay; a replay verifies bit for bit on any build of the
 // same game version.
 inline constexpr char kGameVersion[] = "1.0";
-inline constexpr int kReplayFormatVersion = 1;
+// 2 added what a game inherits from the games before it (the start's
+// `carried`); a version-1 file is read with the fresh program's values there,
+// which is how its recorder started every game.
+inline constexpr int kReplayFormatVersion = 2;
+inline constexpr int kOldestReplayFormatVersion = 1;
 // A state digest is kept every this many ticks: the digest of tick 100 is
 // taken when tick 101 arrives, before it runs (so it also covers the keys in
 // between), and so on; a game of n ticks has replayDigestCount(n) of them.
@@ -43,6 +49,7 @@ struct ReplayStart {
     std::uint64_t seed = 0;
     double enemyLeft = 0, enemyTop = 0;  // the enemy starts where the last game left it
     int bombGauge = 0;                   // 1 after a game over, 0 in the first game
+    CarriedState carried;                // the rest of what the last game handed on
 };
 
 struct ReplayFile {

@@ -2,6 +2,7 @@
 
 #include "gameplay/game.h"
 #include "replay/random.h"
+#include "replay/start_state.h"
 #include "replay/state_digest.h"
 
 namespace vorla {
@@ -35,6 +36,7 @@ void ReplayPlayback::gameStarting(Game& game) {
     random_.reseed(replay_.start.seed);
     game.form.ploon.Move(replay_.start.enemyLeft, replay_.start.enemyTop);
     game.bombGauge = replay_.start.bombGauge;
+    applyCarried(game, replay_.start.carried);
 }
 
 bool ReplayPlayback::gameEnding(Game& game) {

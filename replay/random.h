@@ -16,6 +16,11 @@ public:
         seed_ = seed;
         state_ = seed;
     }
+    // Back to a state read from seed() and state() (after watching a replay).
+    void restore(std::uint64_t seed, std::uint64_t state) {
+        seed_ = seed;
+        state_ = state;
+    }
     std::uint64_t seed() const { return seed_; }
     std::uint64_t state() const { return state_; }
     // Uniform in [0, 1) with 24 bits, every value exact in single precision.

@@ -5,6 +5,7 @@
 #include "gameplay/game.h"
 #include "replay/playback.h"
 #include "replay/random.h"
+#include "replay/start_state.h"
 #include "replay/state_digest.h"
 #include "replay/store.h"
 
@@ -54,6 +55,8 @@ void ReplayRecorder::gameStarting(Game& game) {
     replay_.start.enemyLeft = game.form.ploon.Left;
     replay_.start.enemyTop = game.form.ploon.Top;
     replay_.start.bombGauge = game.bombGauge;
+    // gamestart leaves all of it alone: read here, it is what the game inherits.
+    replay_.start.carried = captureCarried(game);
     random_.reseed(replay_.start.seed);
     recording_ = true;
 }

@@ -1,6 +1,7 @@
 #include "replay/replays.h"
 
 #include "gameplay/game.h"
+#include "replay/start_check.h"
 #include "replay/store.h"
 
 namespace vorla {
@@ -39,6 +40,11 @@ bool Replays::watch(const std::string& path, bool endProgramAfter, std::string* 
     auto replay = parseReplay(*bytes, &why);
     if (!replay) {
         if (error) *error = path + " is not a usable replay: " + why;
+        return false;
+    }
+    // Its start would be put into this game: only one a real run can leave.
+    if (auto unreachable = unreachableStart(replay->start)) {
+        if (error) *error = path + " starts where no real game can: " + *unreachable;
         return false;
     }
     viewer_ = std::make_unique<ReplayViewer>(game_, random_, std::move(*replay), endProgramAfter);

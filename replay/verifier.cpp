@@ -9,6 +9,7 @@
 #include "replay/headless.h"
 #include "replay/playback.h"
 #include "replay/random.h"
+#include "replay/start_check.h"
 
 namespace vorla {
 
@@ -50,6 +51,9 @@ ReplaySummary summarize(const ReplayFile& r) {
 
 std::string VerifyResult::json() const {
     if (status == Status::Invalid) return "{\"ok\":false,\"error\":" + jsonText(error) + "}";
+    if (status == Status::Unreachable)
+        return "{\"ok\":false,\"reason\":\"unreachable_start\",\"error\":" + jsonText(error) +
+               ",\"player\":" + jsonText(recorded.playerName) + ",\"time\":" + jsonText(recorded.time) + "}";
     std::string j = "{\"ok\":" + std::string(status == Status::Reproduced ? "true" : "false");
     j += ",\"score\":" + std::to_string(score);
     j += ",\"sheep\":" + std::to_string(sheep);
@@ -78,6 +82,13 @@ VerifyResult verifyReplay(const std::string& fileBytes) {
         return result;
     }
     result.recorded = summarize(*replay);
+    // Nothing in the file is trusted that was not computed here: the start it
+    // claims must be one the game can reach, or its score means nothing.
+    if (auto why = unreachableStart(replay->start)) {
+        result.status = VerifyResult::Status::Unreachable;
+        result.error = "the replay's start state cannot come from a real game: " + *why;
+        return result;
+    }
     try {
         HeadlessGame headless;
         Game& game = headless.game;

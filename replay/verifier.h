@@ -23,7 +23,9 @@ struct ReplaySummary {
 };
 
 struct VerifyResult {
-    enum class Status { Reproduced = 0, Mismatch = 1, Invalid = 2 };
+    // Unreachable: a readable replay whose start no real run can leave behind
+    // (the game is not played).
+    enum class Status { Reproduced = 0, Mismatch = 1, Invalid = 2, Unreachable = 3 };
     Status status = Status::Invalid;  // also the exit status of --verify-replay
     ReplaySummary recorded;           // as the file states it (valid unless Invalid)
     // As reproduced.
@@ -32,7 +34,7 @@ struct VerifyResult {
     int graze = 0;
     long long ticks = 0;
     long long firstMismatchTick = -1;  // -1: none
-    std::string error;                 // Invalid: a clear one-line message
+    std::string error;                 // Invalid, Unreachable: a clear one-line message
     // The one JSON line --verify-replay prints (no line end).
     std::string json() const;
 };

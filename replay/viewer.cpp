@@ -1,10 +1,10 @@
 #include "replay/viewer.h"
-#include "frontend/language.h"
 
 #include <algorithm>
 #include <string>
 
 #include "frontend/extra_texts.h"
+#include "frontend/language.h"
 #include "gameplay/game.h"
 #include "surface/layout.h"
 
@@ -43,6 +43,7 @@ ReplayViewer::~ReplayViewer() {
 
 void ReplayViewer::start() {
     recordHighlight_ = game_.records.highlight();
+    held_.keep(game_, random_);
     // No splash or menu may take the screen over while the game plays.
     game_.form.Timer4.Enabled = false;
     startPlayback();
@@ -79,6 +80,10 @@ void ReplayViewer::advance(long long ticks) {
 void ReplayViewer::seek(long long tick) {
     if (finished_) return;
     tick = std::max(0LL, tick);
+    // The ticks skipped over are not heard: a jump is silent, not a burst of
+    // every shot and graze on the way.
+    EffectSink* const effects = game_.effects;
+    game_.effects = nullptr;
     if (tick < playback_->ticks()) {
         // From the start again: the same start and the same events make the
         // same game, tick for tick.
@@ -88,6 +93,7 @@ void ReplayViewer::seek(long long tick) {
         startPlayback();
     }
     advance(tick - playback_->ticks());
+    game_.effects = effects;
 }
 
 void ReplayViewer::togglePause() {
@@ -149,6 +155,9 @@ void ReplayViewer::keyUp(int key, int /*shift*/) {
     // of the one that ended the playback.
     if (key != vk::Escape || !escDownAtEnd_) return;
     done_ = true;
+    // The watched game's end ran the game-over flow on the player's game:
+    // the next real game starts from what it would have had without it.
+    held_.putBack(game_, random_);
     if (endProgram_) game_.platform.End(0);
     if (back_) {
         back_();

@@ -14,6 +14,7 @@
 #include "gameplay/game_hooks.h"
 #include "replay/format.h"
 #include "replay/playback.h"
+#include "replay/watch_state.h"
 #include "surface/controls.h"
 
 namespace vorla {
@@ -67,6 +68,7 @@ private:
 
     Game& game_;
     GameRandom& random_;
+    HeldGameState held_;  // what the next real game inherits, kept while watching
     ReplayFile replay_;
     std::unique_ptr<ReplayPlayback> playback_;
     bool endProgram_;

@@ -42,6 +42,13 @@ CREATE TABLE replays (
 );
 CREATE INDEX replays_submission ON replays (submission_id);
 )sql"},
+        {3, R"sql(
+CREATE TABLE replay_fingerprints (
+    fingerprint TEXT PRIMARY KEY,
+    submission_id BIGINT NOT NULL REFERENCES submissions (id),
+    received_at BIGINT NOT NULL
+);
+)sql"},
     };
     return all;
 }

@@ -123,6 +123,9 @@ std::string leaderboardPage(const BoardView& v) {
         out += "<p class=\"empty\">No games on this board yet.</p>\n";
     else
         out += rows(v.entries, v.offset + 1, false);
+    out += "<p class=\"meaning\">&#10003; means the game was played again from its replay, from a start a real run can "
+           "reach and with its recorded key presses, and reached the submitted score. It does not prove a person "
+           "played it: a tool-assisted game with legal inputs is still a legal game.</p>\n";
     return out + kFoot;
 }
 

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <mutex>
 
+#include "replay/fingerprint.h"
 #include "server/pages.h"
 #include "server/place.h"
 #include "server/verify_pool.h"
@@ -177,6 +178,13 @@ void RankServer::routes() {
             VerifyOutcome noMatch = o;
             noMatch.error = "no unverified submission matches this replay";
             return json(res, 409, outcomeJson("unmatched", noMatch));
+        }
+        // One game, one verified submission: a renamed or resent copy is refused.
+        const auto prints = replayFingerprints(req.body);
+        if (!store_.claimReplay(prints, *match, now())) {
+            VerifyOutcome seen = o;
+            seen.error = "this game's replay was already verified for a submission";
+            return json(res, 409, outcomeJson("duplicate", seen));
         }
         const auto id = store_.attachReplay(*match, req.body, o.ticks, o.json, now());
         if (!id) {

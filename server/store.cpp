@@ -2,6 +2,8 @@
 // one spelling SQLite and PostgreSQL both take.
 #include "server/store.h"
 
+#include "replay/fingerprint.h"
+
 namespace vorla::rank {
 
 namespace {
@@ -170,6 +172,45 @@ std::optional<std::string> RankStore::replayBytes(long long replayId) {
     const Rows r = db_.query("SELECT bytes FROM replays WHERE id = $1", {Param(replayId)});
     if (r.empty() || !r[0][0]) return std::nullopt;
     return *r[0][0];
+}
+
+bool RankStore::claimReplay(const std::vector<std::string>& fingerprints, long long submissionId, long long now) {
+    auto c = db_.acquire();
+    Transaction t(*c);
+    for (const std::string& f : fingerprints) {
+        // The key itself decides between two claims at the same moment.
+        const Rows r = c->query(
+            "INSERT INTO replay_fingerprints (fingerprint, submission_id, received_at) VALUES ($1, $2, $3) "
+            "ON CONFLICT (fingerprint) DO NOTHING RETURNING fingerprint",
+            {Param(f), Param(submissionId), Param(now)});
+        if (!r.empty()) continue;
+        // Claimed before: still ours when it was for this very submission (an
+        // upload retried after a failure, or a twin at the same moment; the
+        // submission is marked only once either way).
+        const Rows owner = c->query("SELECT submission_id FROM replay_fingerprints WHERE fingerprint = $1", {Param(f)});
+        if (owner.empty() || number(owner[0][0]) != submissionId) return false;  // rolled back
+    }
+    t.commit();
+    return true;
+}
+
+int RankStore::fingerprintOlderReplays() {
+    int claimed = 0;
+    long long after = 0;
+    for (;;) {
+        // A few at a time: a replay may be 256 KB.
+        const Rows rows = db_.query(
+            "SELECT id, submission_id, bytes, received_at FROM replays r WHERE id > $1 AND NOT EXISTS "
+            "(SELECT 1 FROM replay_fingerprints f WHERE f.submission_id = r.submission_id) ORDER BY id LIMIT 50",
+            {Param(after)});
+        if (rows.empty()) return claimed;
+        for (const Row& r : rows) {
+            after = number(r[0]);
+            const auto prints = r[2] ? replayFingerprints(*r[2]) : std::vector<std::string>{};
+            // A game already verified twice keeps its first claim only.
+            if (!prints.empty() && claimReplay(prints, number(r[1]), number(r[3]))) ++claimed;
+        }
+    }
 }
 
 bool RankStore::healthy() {

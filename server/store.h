@@ -66,6 +66,14 @@ public:
                            const std::string& result, long long now);
     std::optional<std::string> replayBytes(long long replayId);
 
+    // A replay's game belongs to one submission: claims its fingerprints
+    // (replay/fingerprint.h) for this one, all or none; false when any of them
+    // was claimed for another submission.
+    bool claimReplay(const std::vector<std::string>& fingerprints, long long submissionId, long long now);
+    // Claims the fingerprints of replays verified before they were kept (at
+    // start-up); returns how many replays it claimed for.
+    int fingerprintOlderReplays();
+
     bool healthy();
 
 private:

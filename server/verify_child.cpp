@@ -22,6 +22,7 @@ int verifyChildMain(int) {
     const VerifyResult r = verifyReplay(bytes);
     const char* kind = r.status == VerifyResult::Status::Reproduced ? "reproduced"
                        : r.status == VerifyResult::Status::Mismatch ? "mismatch"
+                       : r.status == VerifyResult::Status::Unreachable ? "unreachable"
                                                                     : "invalid";
     const ReplaySummary& s = r.recorded;
     const std::string fields[] = {kind,

@@ -2,11 +2,14 @@
 // ranking GET, then its replay; the game's own verifier decides the mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "records/md5.h"
 #include "records/ranking.h"
+#include "replay/fingerprint.h"
 #include "replay/format.h"
 #include "server/database.h"
 #include "server/rank_process.h"
@@ -109,6 +112,88 @@ TEST_P(VerifiedTest, ReplaysStillVerifyAfterTheProgramFileWasReplaced) {
     const test::Reply answer = test::httpPost(server.port(), "/replays", encodeReplay(r));
     EXPECT_EQ(answer.status, 200) << answer.body;
     EXPECT_TRUE(store_->playerGames(r.playerName, 10).at(0).verified);
+}
+
+TEST_P(VerifiedTest, AGameIsVerifiedForOneSubmissionOnly) {
+    const ReplayFile& r = recorded();
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(r)).status, 200);
+    ASSERT_EQ(test::httpPost(server_->port(), "/replays", encodeReplay(r)).status, 200);
+
+    // Someone else's name and ranking GET on the same game.
+    ReplayFile renamed = r;
+    renamed.playerName = "Mallory";
+    // Another spelling of the same events (a run of ticks cut in two) and a
+    // start that differs only in the sprite count change nothing.
+    auto run = std::find_if(renamed.events.begin(), renamed.events.end(),
+                            [](const ReplayEvent& e) { return e.kind == ReplayEvent::Ticks && e.count >= 2; });
+    ASSERT_NE(run, renamed.events.end());
+    ReplayEvent piece = *run;
+    piece.count = 1;
+    run->count -= 1;
+    renamed.events.insert(run, piece);
+    renamed.start.carried.animTicks += 15;
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(renamed)).status, 200);
+    const test::Reply stolen = test::httpPost(server_->port(), "/replays", encodeReplay(renamed));
+    EXPECT_EQ(stolen.status, 409) << stolen.body;
+    EXPECT_NE(stolen.body.find("\"status\":\"duplicate\""), std::string::npos) << stolen.body;
+    EXPECT_FALSE(store_->playerGames("Mallory", 10).at(0).verified);
+
+    // The same GET once the duplicate window is over stores a second copy;
+    // the replay sent again does not verify it.
+    Submission again;
+    again.name = r.playerName;
+    again.score = r.score;
+    again.scoreText = std::to_string(r.score);
+    again.time = r.time;
+    again.difficulty = difficultyName(r.start.difficulty);
+    again.character = characterName(r.start.character);
+    again.sheep = r.sheep;
+    const Added copy = store_->add(again, "127.0.0.1", std::time(nullptr) + kDuplicateWindowSeconds + 60);
+    ASSERT_FALSE(copy.duplicate);
+    const test::Reply resent = test::httpPost(server_->port(), "/replays", encodeReplay(r));
+    EXPECT_EQ(resent.status, 409) << resent.body;
+    EXPECT_FALSE(store_->find(copy.id)->verified);
+    EXPECT_EQ(db_->query("SELECT id FROM replays").size(), 1u);
+}
+
+TEST_P(VerifiedTest, ReplaysVerifiedBeforeFingerprintsWereKeptGetThemAtStart) {
+    // As an older server left it: the game verified, its fingerprints not kept.
+    const ReplayFile& r = recorded();
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(r)).status, 200);
+    const long long id = store_->playerGames(r.playerName, 10).at(0).id;
+    ASSERT_TRUE(store_->attachReplay(id, encodeReplay(r), r.ticks, "{}", 1));
+    EXPECT_EQ(store_->fingerprintOlderReplays(), 1);
+    EXPECT_EQ(store_->fingerprintOlderReplays(), 0);
+
+    ReplayFile renamed = r;
+    renamed.playerName = "Mallory";
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(renamed)).status, 200);
+    const test::Reply stolen = test::httpPost(server_->port(), "/replays", encodeReplay(renamed));
+    EXPECT_EQ(stolen.status, 409) << stolen.body;
+}
+
+TEST_P(VerifiedTest, AnUploadRetriedAfterAFailureStillVerifiesItsOwnGame) {
+    // The fingerprints were claimed, then the server failed before the mark.
+    const ReplayFile& r = recorded();
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(r)).status, 200);
+    const long long id = store_->playerGames(r.playerName, 10).at(0).id;
+    const auto prints = replayFingerprints(encodeReplay(r));
+    ASSERT_EQ(prints.size(), 2u);
+    ASSERT_TRUE(store_->claimReplay(prints, id, 1));
+    const test::Reply retried = test::httpPost(server_->port(), "/replays", encodeReplay(r));
+    EXPECT_EQ(retried.status, 200) << retried.body;
+    EXPECT_TRUE(store_->find(id)->verified);
+    EXPECT_FALSE(store_->claimReplay(prints, id + 1000, 2));
+}
+
+TEST_P(VerifiedTest, AStartNoRealGameLeavesIsRefused) {
+    ReplayFile forged = recorded();
+    forged.start.enemyLeft = forged.start.enemyTop = 9.9e6;  // out of reach of every bullet and shot
+    ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(forged)).status, 200);
+    const test::Reply answer = test::httpPost(server_->port(), "/replays", encodeReplay(forged));
+    EXPECT_EQ(answer.status, 422) << answer.body;
+    EXPECT_NE(answer.body.find("unreachable_start"), std::string::npos) << answer.body;
+    EXPECT_FALSE(store_->playerGames(forged.playerName, 10).at(0).verified);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, VerifiedTest, ::testing::Values("sqlite"));

@@ -67,6 +67,7 @@ struct Bot {
     std::uint32_t s;
     bool quits = false;     // ends its game from the pause after a while
     long survivesFor = 0;   // ticks it dodges and spends a card on every hit
+    bool cardBeforeQuit = false;  // a quitting bot spends a card just before it quits
     explicit Bot(std::uint32_t seed, bool quits = false) : s(seed * 2654435761u + 1), quits(quits) {}
     int roll(int n) {
         s = s * 1664525u + 1013904223u;
@@ -153,7 +154,8 @@ struct Bot {
                     held = want;
                 }
             }
-            if (roll(500) == 0 || (survives && g.hitPending)) rig.replays.keyDown(vk::X, shift);
+            if (roll(500) == 0 || (survives && g.hitPending) || (quits && cardBeforeQuit && n == 1470))
+                rig.replays.keyDown(vk::X, shift);
             if (roll(150) == 0) rig.replays.keyDown(vk::Z, shift);  // auto-repeat
             if ((roll(3000) == 0 && !survives) || (quits && n == 1500)) {
                 rig.replays.keyDown(vk::Escape, shift);  // pause ...

@@ -127,6 +127,24 @@ TEST_F(GameStartTest, KeepsTheGaugeAndTheEnemysPlaceFromTheLastGame) {
     EXPECT_EQ(form.ploon.Top, top);
 }
 
+TEST_F(GameStartTest, TheEnemyStartsWhereItWasButInsideItsBand) {
+    struct Case {
+        double left, top, wantLeft, wantTop;
+    };
+    const Case cases[] = {{2000, 1500, 2000, 1500},  // anywhere inside: kept
+                          {61, 376, 61, 376},        // the band's corner
+                          {41, 356, 61, 376},        // one first-tick step beyond it
+                          {5700, 2600, 5668, 2503},
+                          {9.9e6, -9.9e6, 5668, 376}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.left << ", " << c.top);
+        form.ploon.Move(c.left, c.top);
+        start(0);
+        EXPECT_EQ(form.ploon.Left, c.wantLeft);
+        EXPECT_EQ(form.ploon.Top, c.wantTop);
+    }
+}
+
 TEST_F(GameStartTest, ResetsTheGameButKeepsWhatCarriesOver) {
     start(0);
     // Leave a game behind as it may end: mid-burst, stunned, mid-card, moving.
@@ -176,49 +194,58 @@ TEST_F(GameStartTest, ResetsTheGameButKeepsWhatCarriesOver) {
     EXPECT_EQ(game.lives, 3);
     EXPECT_EQ(game.bombs, 3);
 
-    // A new game inherits only the gauge (and the enemy's place): what was
-    // held, requested or counted in the last one is gone.
-    EXPECT_EQ(game.shotMode, "");
-    EXPECT_EQ(game.shotInterval, 99999999);
-    EXPECT_EQ(game.shotTicks, 0);
-    EXPECT_FALSE(game.fireReady);
+    // What the last game left of its shooting, its release allowance and its
+    // sprite count carries on; a pending card or pause and the frame-rate
+    // count do not.
+    EXPECT_EQ(game.shotMode, "slow");
+    EXPECT_EQ(game.shotInterval, 11);
+    EXPECT_EQ(game.shotTicks, 77);
+    EXPECT_TRUE(game.fireReady);
+    EXPECT_EQ(game.animTicks, 555);
     EXPECT_FALSE(game.bombRequested);
     EXPECT_EQ(game.fpsTicks, 0);
-    EXPECT_EQ(game.animTicks, 0);
     EXPECT_FALSE(game.pauseRequested);
     EXPECT_EQ(game.bombGauge, 5);
+    EXPECT_TRUE(form.player.Visible);  // the hitbox shows the slow mode it starts in
 }
 
-TEST_F(GameStartTest, NothingOfTheLastGameIsStillInFlight) {
+TEST_F(GameStartTest, BigStarsFlyOnAndShotShapesKeepTheirKindAndDrift) {
     start(1, 2);
-    // Pelora's card left stars flying with their lines drawn, shots and sheep out.
+    // Pelora's card left stars flying with their lines drawn.
     for (int i = 1; i <= 5; ++i) {
         form.bigstar[i].Visible = true;
+        form.bigstar[i].Move(1000 + 100 * i, 3000, 720, 720);
         game.bigstarSpeedX[i] = 60;
         game.bigstarSpeedY[i] = -90;
     }
-    form.star[3].Visible = true;
-    form.grass[4].Visible = true;
-    form.sheeps[5].Visible = true;
-    game.shotShapes[7]->Visible = true;
-    game.shotMotions[7].xspeed = 33;
-    form.player.Visible = true;  // slow mode was on
+    game.bigstarSpeedX[9] = -100;  // flown before, landed since
+    game.bigstarSpeedY[9] = -40;
+    // A shape last flown as a homing shot that vanished on the stunned enemy.
+    Shape& s = *game.shotShapes[7];
+    s.shape = Shape::Circle;
+    s.FillColor = 16777215;
+    s.BorderColor = 0;
+    game.shotMotions[7] = {33, -12, 0};
+    game.endGame();
     start(1, 1);
-    for (int i = 1; i <= 20; ++i) {
-        EXPECT_FALSE(form.bigstar[i].Visible);
-        EXPECT_EQ(game.bigstarSpeedX[i], 0);
-        EXPECT_EQ(game.bigstarSpeedY[i], 0);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_TRUE(form.bigstar[i].Visible);
+        EXPECT_EQ(form.bigstar[i].Left, 1000 + 100 * i);
+        EXPECT_EQ(game.bigstarSpeedX[i], 60);
+        EXPECT_EQ(game.bigstarSpeedY[i], -90);
     }
-    EXPECT_FALSE(form.star[3].Visible);
-    EXPECT_FALSE(form.grass[4].Visible);
-    EXPECT_FALSE(form.sheeps[5].Visible);
-    EXPECT_FALSE(game.shotShapes[7]->Visible);
-    EXPECT_EQ(game.shotMotions[7].xspeed, 0);
-    EXPECT_FALSE(form.player.Visible);
+    EXPECT_EQ(game.bigstarSpeedX[9], -100);
+    EXPECT_EQ(game.bigstarSpeedY[9], -40);
+    EXPECT_EQ(s.FillColor, 16777215u);
+    EXPECT_EQ(s.shape, int(Shape::Circle));
+    EXPECT_EQ(game.shotMotions[7].xspeed, 33);
+    EXPECT_EQ(game.shotMotions[7].yspeed, -12);
+    // They fly on in the new game's first tick, for Tavi as well.
+    ticks(1);
+    EXPECT_EQ(form.bigstar[1].Left, 1160);
+    EXPECT_EQ(form.bigstar[1].Top, 2910);
 }
 
-// The side panel of a game after the first: graze, the next-bomb bar and the
-// frame rate are this game's own from its first frame.
 TEST_F(GameStartTest, TheSidePanelStartsWithTheNewGamesFigures) {
     start(0);
     game.Form_KeyDown(vk::Z, 0);

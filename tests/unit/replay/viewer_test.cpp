@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
+#include "replay/start_state.h"
 #include "replay/store.h"
 #include "support/replay_rig.h"
 
@@ -116,6 +118,66 @@ TEST_F(ViewerTest, FromTheRecordScreenItGoesBackThereAndRecordingGoesOn) {
     Bot(32).play(rig, 0, 1);
     EXPECT_NE(rig.replays.recorder().lastWrittenPath(), path);
     EXPECT_FALSE(rig.replays.recorder().lastWrittenPath().empty());
+}
+
+// Two runs with the same games, one of which watches an earlier game between
+// them: the next game starts, plays and ends the same in both.
+TEST(WatchingTest, TheNextGameStartsAsIfNothingHadBeenWatched) {
+    for (bool fromCommandLine : {false, true}) {
+        SCOPED_TRACE(fromCommandLine ? "--replay" : "record screen");
+        TempDir dirA, dirB;
+        RecordingRig watched(dirA.path()), plain(dirB.path());
+        std::string firstPath;
+        for (RecordingRig* rig : {&watched, &plain}) {
+            Bot(51, true).play(*rig, 3, 2);  // quits, leaving Pelora's things about
+            if (rig == &watched) firstPath = rig->replays.recorder().lastWrittenPath();
+            rig->replays.keyUp(vk::Escape, 0);
+            Bot(52).play(*rig, 1, 1);
+            rig->replays.keyUp(vk::Escape, 0);
+        }
+        const CarriedState before = captureCarried(watched.game);
+        const double enemyLeft = watched.form.ploon.Left;
+        ASSERT_FALSE(captureCarried(plain.game) == CarriedState{});
+
+        watched.game.showactivity(watched.form.recordbox);
+        ASSERT_TRUE(watched.replays.watch(firstPath, fromCommandLine, nullptr));
+        while (watched.game.activeScreen != "gameoverbox") watched.replays.timer(0);
+        watched.replays.keyDown(vk::Escape, 0);
+        try {
+            watched.replays.keyUp(vk::Escape, 0);
+            EXPECT_FALSE(fromCommandLine) << "the program did not end";
+        } catch (const ProgramEnd&) {
+            EXPECT_TRUE(fromCommandLine);
+        }
+        EXPECT_TRUE(captureCarried(watched.game) == before);
+        EXPECT_EQ(watched.form.ploon.Left, enemyLeft);
+        if (fromCommandLine) continue;  // the program ends there
+
+        watched.replays.keyUp(vk::Escape, 0);
+        for (RecordingRig* rig : {&watched, &plain}) Bot(53).play(*rig, 2, 2);
+        const ReplayFile& a = watched.replays.recorder().lastReplay();
+        const ReplayFile& b = plain.replays.recorder().lastReplay();
+        EXPECT_TRUE(a.start.carried == b.start.carried);
+        EXPECT_EQ(a.start.enemyLeft, b.start.enemyLeft);
+        EXPECT_EQ(a.start.enemyTop, b.start.enemyTop);
+        EXPECT_EQ(a.start.bombGauge, b.start.bombGauge);
+        EXPECT_EQ(a.start.seed, b.start.seed);
+        EXPECT_EQ(a.digests, b.digests);
+        EXPECT_EQ(a.score, b.score);
+        EXPECT_EQ(a.ticks, b.ticks);
+    }
+}
+
+TEST_F(ViewerTest, AReplayStartingWhereNoRealGameCanIsNotWatched) {
+    ReplayFile forged = recorded;
+    forged.start.enemyTop = 9.9e6;
+    const std::string file = dir.path() + "/forged.vrp";
+    std::ofstream(file, std::ios::binary) << encodeReplay(forged);
+    std::string error;
+    EXPECT_FALSE(rig.replays.watch(file, true, &error));
+    EXPECT_NE(error.find("starts where no real game can"), std::string::npos) << error;
+    EXPECT_FALSE(rig.replays.watching());
+    EXPECT_NE(rig.game.activeScreen, "Panelbox");
 }
 
 TEST_F(ViewerTest, AGameWithoutAReplayIsNotWatched) {
