@@ -307,6 +307,12 @@ private:
         if (parser_ && parser_->is_header_done()) {
             method_ = std::string(parser_->get().method_string());
             target_ = std::string(parser_->get().target());
+        } else if (status == 400) {
+            // Not HTTP: the log shows what its first line was instead.
+            const auto* data = static_cast<const char*>(buffer_.data().data());
+            const std::string seen(data, std::min<size_t>(buffer_.size(), 256));
+            target_ = seen.substr(0, seen.find("\r\n"));
+            rawTarget_ = true;
         }
         keepAlive_ = false;
         head_ = false;
@@ -357,6 +363,7 @@ private:
         e.client = client_.empty() ? address_ : client_;
         e.method = method_;
         e.target = target_;
+        e.rawTarget = rawTarget_;
         e.status = status;
         e.bytes = bytes;
         e.milliseconds = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
@@ -364,6 +371,7 @@ private:
         method_.clear();
         target_.clear();
         client_.clear();
+        rawTarget_ = false;
     }
 
     // After a final answer: stop sending, and read (and drop) what the client
@@ -402,6 +410,7 @@ private:
     Clock::time_point started_ = Clock::now();
     bool keepAlive_ = false;
     bool head_ = false;
+    bool rawTarget_ = false;
     std::string method_, target_, client_;
     size_t bodyBytes_ = 0;
     size_t drained_ = 0;

@@ -39,14 +39,14 @@ bool hidden(unsigned cp) {
 
 }  // namespace
 
-std::string printableUtf8(const std::string& text) {
+std::string printableUtf8(const std::string& text, bool escapeSpace) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         unsigned cp = 0;
         size_t n = utf8At(text, i, cp);
-        const bool escape = n == 0 || hidden(cp);
+        const bool escape = n == 0 || hidden(cp) || (escapeSpace && cp == ' ');
         if (n == 0) n = 1;
         for (size_t k = 0; k < n; ++k) {
             const auto c = static_cast<unsigned char>(text[i + k]);
@@ -72,7 +72,9 @@ std::string formatLogLine(const LogEntry& e) {
     auto field = [](const std::string& s) { return s.empty() ? std::string("-") : printableUtf8(s); };
     char tail[64];
     std::snprintf(tail, sizeof tail, " %d %zu %.1fms", e.status, e.bytes, e.milliseconds < 0 ? 0.0 : e.milliseconds);
-    return std::string(when) + " " + field(e.client) + " " + field(e.method) + " " + field(e.target) + tail;
+    const std::string target = e.rawTarget ? printableUtf8(e.target, true) : field(e.target);
+    return std::string(when) + " " + field(e.client) + " " + field(e.method) + " " + (target.empty() ? "-" : target) +
+           tail;
 }
 
 void writeLogLine(const LogEntry& entry) {

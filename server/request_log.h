@@ -12,13 +12,15 @@ namespace vorla::rank {
 // sequences, C0 and C1 controls, DEL, the backslash itself, and the characters
 // that reorder or hide text on a terminal (direction controls, line and
 // paragraph separators).
-std::string printableUtf8(const std::string& text);
+// With `escapeSpace`, spaces too (a raw request line logged as one field).
+std::string printableUtf8(const std::string& text, bool escapeSpace = false);
 
 struct LogEntry {
     long long unixSeconds = 0;
     std::string client;  // empty: "-"
-    std::string method;  // empty: "-" (the head never arrived whole)
-    std::string target;
+    std::string method;  // empty: "-" (the head never arrived whole, or was not HTTP)
+    std::string target;  // or, when the head could not be parsed, its first line as sent
+    bool rawTarget = false;
     int status = 0;
     size_t bytes = 0;    // body bytes sent
     double milliseconds = 0;
