@@ -104,7 +104,7 @@ std::string decodePath(const std::string& target) {
     };
     std::string out;
     for (size_t i = 0; i < path.size(); ++i) {
-        if (path[i] == '%' && i + 2 < path.size() + 0 && hex(path[i + 1]) >= 0 && hex(path[i + 2]) >= 0) {
+        if (path[i] == '%' && i + 2 < path.size() && hex(path[i + 1]) >= 0 && hex(path[i + 2]) >= 0) {
             out += char(hex(path[i + 1]) * 16 + hex(path[i + 2]));
             i += 2;
         } else {
@@ -509,8 +509,16 @@ int HttpServer::bind(const std::string& host, int port) {
 bool HttpServer::run() {
     if (!impl_->acceptor.is_open()) return false;
     impl_->accept();
-    impl_->ioc.run();
-    return true;
+    // Nothing a client sends should throw on the loop; should something
+    // still (out of memory), that one connection is lost, not the server.
+    for (;;) {
+        try {
+            impl_->ioc.run();
+            return true;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "vorla-rank: %s\n", e.what());
+        }
+    }
 }
 
 void HttpServer::stop() {
