@@ -28,7 +28,7 @@ const char kUsage[] =
     "  --rate-limit N            ranking submissions per address and minute (default 30, 0: none)\n"
     "  --threads N               request handlers run at once, i.e. database work (default 8);\n"
     "                            connections are all served by one event loop, whatever N is\n"
-    "  --connections-per-address N  connections one address may hold open (default 64, 0: no cap;\n"
+    "  --connections-per-address N  connections one address may hold open (default 128, 0: no cap;\n"
     "                            off with --trust-forwarded-for, where the balancer connects)\n"
     "  --verify-workers N        replays verified at once (default 2)\n"
     "  --verify-cpu-seconds N    CPU time one replay may take (default 5)\n"

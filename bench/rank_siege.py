@@ -186,6 +186,28 @@ def stream_attack(port, head, piece_maker, limit):
     return answer[:12].decode(errors="replace"), sent
 
 
+def crowd(port, clients=64, rounds=20):
+    """`clients` new connections at once asking /healthz, `rounds` times."""
+    times, failed = [], [0]
+    lock = threading.Lock()
+
+    def one():
+        t, status = request(port, HEALTH, timeout=30)
+        with lock:
+            times.append(t * 1000)
+            failed[0] += status != 200
+
+    for _ in range(rounds):
+        threads = [threading.Thread(target=one) for _ in range(clients)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+    times.sort()
+    return (f"p50 {times[len(times) // 2]:.1f} ms, p99 {times[int(0.99 * len(times))]:.1f} ms, "
+            f"worst {times[-1]:.1f} ms, {failed[0]}/{len(times)} not 200")
+
+
 def wrk(port, path, seconds):
     if not shutil.which("wrk"):
         return "wrk not installed"
@@ -213,6 +235,7 @@ def main():
             for i in range(500):  # something on the board for the page and the API
                 request(port, submission(i))
             print(f"quiet:            /healthz {latencies(port, args.samples, lambda i: HEALTH)}")
+            print(f"64 new connections at once: {crowd(port)}")
             peak = 0
             siege = Slowloris(port, args.slow)
             time.sleep(3)

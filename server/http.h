@@ -81,7 +81,7 @@ struct HttpLimits {
     size_t maxHeadBytes = 16 * 1024;   // request line and header fields together: 431 beyond
     size_t maxHeaderFields = 64;       // 431 beyond
     size_t maxBodyBytes = 256 * 1024;  // Content-Length or chunked alike: 413 beyond
-    int connectionsPerAddress = 64;    // open at once; 0: no cap
+    int connectionsPerAddress = 128;   // open at once; 0: no cap (players behind one NAT share an address)
     int maxConnections = 10000;        // in all (each is a file descriptor)
     int backlog = 4096;                // connections the kernel queues before we accept them
     int threads = 8;                   // quick-lane workers

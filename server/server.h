@@ -15,7 +15,7 @@ class VerifyPool;
 struct ServerOptions {
     long long rateLimit = 30;  // ranking GETs per address and minute; 0: no limit
     int threads = 8;           // handlers run at once (the database work); connections are not limited by it
-    int connectionsPerAddress = 64;  // open at once from one address; 0: no cap
+    int connectionsPerAddress = 128;  // open at once from one address; 0: no cap
     bool trustForwardedFor = false;  // behind a load balancer: the client is the last X-Forwarded-For entry
 };
 

@@ -181,6 +181,8 @@ TEST_F(HttpLimits, OversizedHeadsAre431) {
 }
 
 TEST_F(HttpLimits, ManyConnectionsAtOnceAndThePerAddressCap) {
+    server_ = std::make_unique<RankProcess>("sqlite:" + dir_.path() + "/rank.db",
+                                            std::vector<std::string>{"--rate-limit", "0", "--connections-per-address", "64"});
     // 64 connections opened together, then each asks at once: all answered.
     std::vector<int> fds;
     for (int i = 0; i < 64; ++i) fds.push_back(connectTo(port()));
