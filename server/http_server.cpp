@@ -274,15 +274,20 @@ private:
         const Handler* handler = found.handler;
         const bool taken = pool.submit([self = shared_from_this(), request, handler, guard]() mutable {
             Response r;
+            std::string why;
             try {
                 r = (*handler)(*request);
             } catch (const std::exception& e) {
-                std::fprintf(stderr, "vorla-rank: %s\n", e.what());
-                r = Response{};
-                r.status = 503;
-                r.body = "Service Unavailable\n";  // the database is down or refused; the details stay in our log
+                why = e.what();
             } catch (...) {
-                std::fprintf(stderr, "vorla-rank: unknown error\n");
+                why = "unknown error";
+            }
+            if (!why.empty()) {
+                // The database is down or refused: the client learns that much,
+                // our log the details and whose request met them.
+                std::fprintf(stderr, "vorla-rank: %s %s %s: %s\n", printableUtf8(request->client).c_str(),
+                             printableUtf8(request->method).c_str(), printableUtf8(request->target).c_str(),
+                             printableUtf8(why).c_str());
                 r = Response{};
                 r.status = 503;
                 r.body = "Service Unavailable\n";
