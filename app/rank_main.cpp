@@ -26,7 +26,10 @@ const char kUsage[] =
     "  --listen HOST:PORT        where to listen (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --database URL            sqlite:PATH (default sqlite:rank.db) or postgresql://...\n"
     "  --rate-limit N            ranking submissions per address and minute (default 30, 0: none)\n"
-    "  --threads N               requests handled at once (default 8)\n"
+    "  --threads N               request handlers run at once, i.e. database work (default 8);\n"
+    "                            connections are all served by one event loop, whatever N is\n"
+    "  --connections-per-address N  connections one address may hold open (default 128, 0: no cap;\n"
+    "                            off with --trust-forwarded-for, where the balancer connects)\n"
     "  --verify-workers N        replays verified at once (default 2)\n"
     "  --verify-cpu-seconds N    CPU time one replay may take (default 5)\n"
     "  --trust-forwarded-for     behind a load balancer: take the client from X-Forwarded-For\n";
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
         else if (arg == "--database") url = value();
         else if (arg == "--rate-limit") options.rateLimit = number(value(), "--rate-limit");
         else if (arg == "--threads") options.threads = std::max(1, number(value(), "--threads"));
+        else if (arg == "--connections-per-address")
+            options.connectionsPerAddress = number(value(), "--connections-per-address");
         else if (arg == "--verify-workers") limits.workers = std::max(1, number(value(), "--verify-workers"));
         else if (arg == "--verify-cpu-seconds") limits.cpuSeconds = std::max(1, number(value(), "--verify-cpu-seconds"));
         else if (arg == "--trust-forwarded-for") options.trustForwardedFor = true;

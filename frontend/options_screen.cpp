@@ -264,6 +264,7 @@ void OptionsScreen::saveName() {
     const std::string name = typed_;
     if (name.empty() || blank(name)) return say(tr("名称不能为空"));
     if (name == kDefaultPlayerName) return say(tr("不能使用默认名称gelvi，请换一个"));
+    if (!isReadableName(name)) return say(tr("名称需有看得见的字，且不能以看不见的字符开头或含方向控制符"));
     std::optional<std::string> gbk = utf8ToGbk(name);
     if (!gbk) return say(tr("名称里有无法保存的字符，请换一个"));
     // Start-up reads NAME.txt as UTF-8 when it is valid UTF-8: a GBK name whose

@@ -20,4 +20,12 @@ std::size_t nameCharacters(const std::string& utf8);
 // any of them would garble the ledger, the record screen and the ranking.
 bool hasControlCharacter(const std::string& utf8);
 
+// Whether valid UTF-8 reads as what it is: at least one visible character, no
+// invisible one (zero-width space, direction mark, ...) in front, and no
+// control that reorders the text around it (embedding, override, isolate).
+// A name of zero-width spaces looks like no name, one behind a direction
+// override shows another text than it holds, and either would scramble the
+// ranking's columns; the server refuses the same names.
+bool isReadableName(const std::string& utf8);
+
 }  // namespace vorla

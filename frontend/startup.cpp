@@ -54,6 +54,9 @@ std::string Game::readPlayerName() {
     if (hasControlCharacter(*name))
         failStartup(tr("NAME.txt 的第一行含有控制字符（如制表符或空字符），请只用文字、数字、空格和符号。"));
     if (nameCharacters(*name) > kMaxPlayerNameLength) failStartup(tr(kNameTooLongMessage));
+    // The ranking refuses these too: better to say so now than after a game.
+    if (!isReadableName(*name))
+        failStartup(tr("NAME.txt 的第一行没有看得见的字，或以看不见的字符开头，或含有改变文字方向的控制符，请换一个名字。"));
     return *name;
 }
 

@@ -21,7 +21,7 @@ game_packages=(
   timgm6mb-soundfont
 )
 # The ranking server (HTTP, SQLite, PostgreSQL client).
-server_packages=(libcpp-httplib-dev libsqlite3-dev libpq-dev)
+server_packages=(libboost-dev libsqlite3-dev libpq-dev)
 # Unit tests and benchmarks (OpenSSL only cross-checks our digest; FluidSynth
 # renders the music to check it never clips; strace watches the headless
 # verifier touch no device, display or network).
@@ -32,9 +32,10 @@ window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
 # The sanitizer build and the fuzz targets: clang with its sanitizer and
 # libFuzzer runtimes.
 hardening_packages=(clang libclang-rt-14-dev)
-# Ranking server tests: a PostgreSQL cluster of their own, the leaderboard page
-# in headless Chromium, and curl and sqlite3 for the shell tests.
-server_test_packages=(postgresql chromium curl sqlite3)
+# Ranking server tests: cpp-httplib as their HTTP client, wrk for the load
+# bench, a PostgreSQL cluster of their own, the leaderboard page in headless
+# Chromium, and curl and sqlite3 for the shell tests.
+server_test_packages=(libcpp-httplib-dev wrk postgresql chromium curl sqlite3)
 
 packages=("${build_packages[@]}")
 case "${1:-}" in

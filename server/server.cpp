@@ -1,13 +1,9 @@
-// The routes of vorla-rank. Handlers run on httplib's thread pool; everything
-// they share lives in the database, so several servers can share one.
+// The routes of vorla-rank. Each handler is a pure function from a parsed
+// request to a response, run on a worker thread; everything they share lives
+// in the database, so several servers can share one.
 #include "server/server.h"
 
-#include <httplib.h>
-
-#include <chrono>
-#include <cstdio>
 #include <ctime>
-#include <mutex>
 
 #include "replay/fingerprint.h"
 #include "server/pages.h"
@@ -18,52 +14,27 @@ namespace vorla::rank {
 
 namespace {
 
-thread_local std::chrono::steady_clock::time_point requestStart;
-
-// Request targets can hold any byte; the log gets them escaped, one line each.
-std::string printable(const std::string& text) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F || c == '\\') {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += char(c);
-        }
-    }
-    return out;
-}
-
-void logLine(const httplib::Request& req, const httplib::Response& res) {
-    static std::mutex mutex;
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - requestStart).count();
-    const std::time_t t = std::time(nullptr);
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char when[32];
-    std::strftime(when, sizeof when, "%Y-%m-%dT%H:%M:%SZ", &tm);
-    std::lock_guard<std::mutex> lock(mutex);
-    std::printf("%s %s %s %s %d %zu %.1fms\n", when, req.remote_addr.c_str(), printable(req.method).c_str(),
-                printable(req.target.empty() ? req.path : req.target).c_str(), res.status, res.body.size(), ms);
-    std::fflush(stdout);
-}
-
-void text(httplib::Response& res, int status, const std::string& body) {
+Response text(int status, const std::string& body) {
+    Response res;
     res.status = status;
-    res.set_content(body + "\n", "text/plain; charset=utf-8");
+    res.body = body + "\n";
+    return res;
 }
 
-void json(httplib::Response& res, int status, const std::string& body) {
+Response json(int status, const std::string& body) {
+    Response res;
     res.status = status;
-    res.set_content(body, "application/json; charset=utf-8");
+    res.contentType = "application/json; charset=utf-8";
+    res.body = body;
+    return res;
 }
 
-void html(httplib::Response& res, int status, const std::string& body) {
+Response html(int status, const std::string& body) {
+    Response res;
     res.status = status;
-    res.set_content(body, "text/html; charset=utf-8");
+    res.contentType = "text/html; charset=utf-8";
+    res.body = body;
+    return res;
 }
 
 // A whole number within [low, high], or `fallback` when absent; nullopt when malformed.
@@ -94,167 +65,132 @@ RankServer::RankServer(RankStore& store, VerifyPool* verifier, ServerOptions opt
     : now([] { return static_cast<long long>(std::time(nullptr)); }),
       store_(store),
       verifier_(verifier),
-      options_(options),
-      http_(std::make_unique<httplib::Server>()) {
-    const int threads = options_.threads > 0 ? options_.threads : 1;
-    http_->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_->set_payload_max_length(kMaxReplayBytes);
-    http_->set_keep_alive_timeout(5);
-    http_->set_read_timeout(10);
-    http_->set_tcp_nodelay(true);
-    http_->set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        requestStart = std::chrono::steady_clock::now();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http_->set_logger(logLine);
-    http_->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-        std::string why = "unknown error";
-        try {
-            std::rethrow_exception(ep);
-        } catch (const std::exception& e) {
-            why = e.what();
-        } catch (...) {
-        }
-        std::fprintf(stderr, "vorla-rank: %s\n", why.c_str());
-        // The database is down or refused: say so, and keep the details in our log.
-        text(res, 503, "Service Unavailable");
-    });
-    http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (res.body.empty()) {
-            const char* what = res.status == 413 ? "Payload Too Large"
-                               : res.status == 404 ? "Not Found"
-                                                   : "Error";
-            text(res, res.status, what);
-        }
-    });
-    routes();
+      options_(options) {
+    HttpLimits limits;
+    limits.threads = options_.threads > 0 ? options_.threads : 1;
+    limits.connectionsPerAddress = options_.connectionsPerAddress;
+    limits.trustForwardedFor = options_.trustForwardedFor;
+    limits.maxBodyBytes = kMaxReplayBytes;
+    http_ = std::make_unique<HttpServer>(routes(), limits);
 }
 
 RankServer::~RankServer() = default;
 
-int RankServer::bind(const std::string& host, int port) {
-    if (port == 0) return http_->bind_to_any_port(host);
-    return http_->bind_to_port(host, port) ? port : -1;
-}
-
-bool RankServer::run() { return http_->listen_after_bind(); }
+int RankServer::bind(const std::string& host, int port) { return http_->bind(host, port); }
+bool RankServer::run() { return http_->run(); }
 void RankServer::stop() { http_->stop(); }
 
-void RankServer::routes() {
-    auto clientAddress = [this](const httplib::Request& req) {
-        if (options_.trustForwardedFor && req.has_header("X-Forwarded-For")) {
-            std::string chain = req.get_header_value("X-Forwarded-For");
-            const size_t comma = chain.rfind(',');
-            std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
-            last.erase(0, last.find_first_not_of(' '));
-            if (!last.empty()) return last;
-        }
-        return req.remote_addr;
-    };
+Routes RankServer::routes() {
+    Routes r;
 
-    http_->Get("/index.php", [this, clientAddress](const httplib::Request& req, httplib::Response& res) {
+    r.get("/index.php", [this](const Request& req) {
         const long long t = now();
-        if (!store_.allowRequest(clientAddress(req), t, options_.rateLimit))
-            return text(res, 429, "Too Many Requests");
+        if (!store_.allowRequest(req.client, t, options_.rateLimit))
+            return text(429, "Too Many Requests");
         const Verdict v = checkSubmission(req.target);
-        if (v.status != 200) return text(res, v.status, v.reason);
-        store_.add(v.submission, clientAddress(req), t);
-        text(res, 200, "OK");
+        if (v.status != 200) return text(v.status, v.reason);
+        store_.add(v.submission, req.client, t);
+        return text(200, "OK");
     });
 
-    http_->Post("/replays", [this](const httplib::Request& req, httplib::Response& res) {
-        if (req.body.empty()) return json(res, 400, "{\"status\":\"invalid\",\"error\":\"empty body\"}\n");
-        if (!verifier_) return json(res, 503, "{\"status\":\"unavailable\",\"error\":\"replays are not taken here\"}\n");
+    // A replay waits for its verification: the slow lane.
+    r.post("/replays", [this](const Request& req) {
+        if (req.body.empty()) return json(400, "{\"status\":\"invalid\",\"error\":\"empty body\"}\n");
+        if (!verifier_) return json(503, "{\"status\":\"unavailable\",\"error\":\"replays are not taken here\"}\n");
         const VerifyOutcome o = verifier_->verify(req.body);
         switch (o.kind) {
-            case VerifyOutcome::Kind::Busy: return json(res, 503, outcomeJson("busy", o));
-            case VerifyOutcome::Kind::Invalid: return json(res, 400, outcomeJson("invalid", o));
-            case VerifyOutcome::Kind::Failed: return json(res, 422, outcomeJson("failed", o));
-            case VerifyOutcome::Kind::Mismatch: return json(res, 422, outcomeJson("mismatch", o));
+            case VerifyOutcome::Kind::Busy: return json(503, outcomeJson("busy", o));
+            case VerifyOutcome::Kind::Invalid: return json(400, outcomeJson("invalid", o));
+            case VerifyOutcome::Kind::Failed: return json(422, outcomeJson("failed", o));
+            case VerifyOutcome::Kind::Mismatch: return json(422, outcomeJson("mismatch", o));
             case VerifyOutcome::Kind::Reproduced: break;
         }
         const auto match = store_.matchUnverified(o.recorded);
         if (!match) {
             VerifyOutcome noMatch = o;
             noMatch.error = "no unverified submission matches this replay";
-            return json(res, 409, outcomeJson("unmatched", noMatch));
+            return json(409, outcomeJson("unmatched", noMatch));
         }
         // One game, one verified submission: a renamed or resent copy is refused.
         const auto prints = replayFingerprints(req.body);
         if (!store_.claimReplay(prints, *match, now())) {
             VerifyOutcome seen = o;
             seen.error = "this game's replay was already verified for a submission";
-            return json(res, 409, outcomeJson("duplicate", seen));
+            return json(409, outcomeJson("duplicate", seen));
         }
         const auto id = store_.attachReplay(*match, req.body, o.ticks, o.json, now());
         if (!id) {
             VerifyOutcome taken = o;
             taken.error = "the matching submission was verified by another upload";
-            return json(res, 409, outcomeJson("unmatched", taken));
+            return json(409, outcomeJson("unmatched", taken));
         }
-        json(res, 200,
+        return json(200,
              outcomeJson("reproduced", o,
                          ",\"submission\":" + std::to_string(*match) + ",\"replay\":\"/replays/" + std::to_string(*id) +
                              ".vrp\""));
-    });
+    }, Lane::Slow);
 
-    http_->Get(R"(/replays/(\d{1,18})\.vrp)", [this](const httplib::Request& req, httplib::Response& res) {
+    r.get(R"(/replays/(\d{1,18})\.vrp)", [this](const Request& req) {
         const auto bytes = store_.replayBytes(std::stoll(req.matches[1]));
-        if (!bytes) return text(res, 404, "Not Found");
-        res.set_header("Content-Disposition", "attachment; filename=\"vorla-" + std::string(req.matches[1]) + ".vrp\"");
-        res.set_content(*bytes, "application/octet-stream");
+        if (!bytes) return text(404, "Not Found");
+        Response res;
+        res.contentType = "application/octet-stream";
+        res.headers.emplace_back("Content-Disposition", "attachment; filename=\"vorla-" + req.matches[1] + ".vrp\"");
+        res.body = *bytes;
+        return res;
     });
 
-    http_->Get("/", [this](const httplib::Request& req, httplib::Response& res) {
+    r.get("/", [this](const Request& req) {
         const auto q = parseQuery(req.target);
-        if (!q) return html(res, 400, errorPage(400, "Malformed query."));
+        if (!q) return html(400, errorPage(400, "Malformed query."));
         BoardView view;
         view.difficulty = q->count("difficulty") ? q->at("difficulty") : "Normal";
         view.character = q->count("character") ? q->at("character") : "";
-        if (!isDifficulty(view.difficulty)) return html(res, 400, errorPage(400, "Unknown difficulty."));
+        if (!isDifficulty(view.difficulty)) return html(400, errorPage(400, "Unknown difficulty."));
         if (!view.character.empty() && !isCharacter(view.character))
-            return html(res, 400, errorPage(400, "Unknown heroine."));
+            return html(400, errorPage(400, "Unknown heroine."));
         view.entries = store_.leaderboard(view.difficulty, view.character, kBoardSize, 0);
-        html(res, 200, leaderboardPage(view));
+        return html(200, leaderboardPage(view));
     });
 
-    http_->Get("/player/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
+    r.get("/player/(.+)", [this](const Request& req) {
         // The path arrives decoded; a name may be raw GBK from an old client.
         const auto name = nameToUtf8(req.matches[1]);
         if (!name || utf8Length(*name) > kMaxNameCharacters)
-            return html(res, 404, errorPage(404, "No such player."));
-        html(res, 200, playerPage(*name, store_.playerGames(*name, kBoardSize)));
+            return html(404, errorPage(404, "No such player."));
+        return html(200, playerPage(*name, store_.playerGames(*name, kBoardSize)));
     });
 
-    http_->Get("/api/scores", [this](const httplib::Request& req, httplib::Response& res) {
+    r.get("/api/scores", [this](const Request& req) {
         const auto q = parseQuery(req.target);
-        if (!q) return json(res, 400, "{\"error\":\"malformed query\"}\n");
+        if (!q) return json(400, "{\"error\":\"malformed query\"}\n");
         BoardView view;
         view.difficulty = q->count("difficulty") && !q->at("difficulty").empty() ? q->at("difficulty") : "Normal";
         view.character = q->count("character") ? q->at("character") : "";
-        if (!isDifficulty(view.difficulty)) return json(res, 400, "{\"error\":\"unknown difficulty\"}\n");
+        if (!isDifficulty(view.difficulty)) return json(400, "{\"error\":\"unknown difficulty\"}\n");
         if (!view.character.empty() && !isCharacter(view.character))
-            return json(res, 400, "{\"error\":\"unknown character\"}\n");
+            return json(400, "{\"error\":\"unknown character\"}\n");
         const auto limit = boundedInt(*q, "limit", kBoardSize, 1, kBoardSize);
         const auto offset = boundedInt(*q, "offset", 0, 0, kMaxOffset);
-        if (!limit) return json(res, 400, "{\"error\":\"limit must be 1-100\"}\n");
-        if (!offset) return json(res, 400, "{\"error\":\"offset must be 0-100000\"}\n");
+        if (!limit) return json(400, "{\"error\":\"limit must be 1-100\"}\n");
+        if (!offset) return json(400, "{\"error\":\"offset must be 0-100000\"}\n");
         view.offset = *offset;
         view.entries = store_.leaderboard(view.difficulty, view.character, *limit, *offset);
-        json(res, 200, entriesJson(view));
+        return json(200, entriesJson(view));
     });
 
-    http_->Get("/api/place", [this](const httplib::Request& req, httplib::Response& res) {
+    r.get("/api/place", [this](const Request& req) {
         const auto q = parseQuery(req.target);
-        if (!q) return json(res, 400, "{\"error\":\"malformed query\"}\n");
-        const ApiReply r = placeReply(*q, store_);
-        json(res, r.status, r.json);
+        if (!q) return json(400, "{\"error\":\"malformed query\"}\n");
+        const ApiReply reply = placeReply(*q, store_);
+        return json(reply.status, reply.json);
     });
 
-    http_->Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
-        if (store_.healthy()) return text(res, 200, "ok");
-        text(res, 503, "database unavailable");
+    r.get("/healthz", [this](const Request&) {
+        if (store_.healthy()) return text(200, "ok");
+        return text(503, "database unavailable");
     });
+    return r;
 }
 
 }  // namespace vorla::rank

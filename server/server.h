@@ -5,11 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "server/http.h"
 #include "server/store.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace vorla::rank {
 
@@ -17,7 +14,8 @@ class VerifyPool;
 
 struct ServerOptions {
     long long rateLimit = 30;  // ranking GETs per address and minute; 0: no limit
-    int threads = 8;           // requests handled at once
+    int threads = 8;           // handlers run at once (the database work); connections are not limited by it
+    int connectionsPerAddress = 128;  // open at once from one address; 0: no cap
     bool trustForwardedFor = false;  // behind a load balancer: the client is the last X-Forwarded-For entry
 };
 
@@ -39,11 +37,11 @@ public:
     std::function<long long()> now;
 
 private:
-    void routes();
+    Routes routes();
     RankStore& store_;
     VerifyPool* verifier_;
     ServerOptions options_;
-    std::unique_ptr<httplib::Server> http_;
+    std::unique_ptr<HttpServer> http_;
 };
 
 }  // namespace vorla::rank

@@ -1,6 +1,7 @@
 // Parsing and checking the ranking GET.
 #include "server/submission.h"
 
+#include "frontend/player_name.h"
 #include "records/ledger.h"
 #include "records/md5.h"
 #include "surface/text_encoding.h"
@@ -126,6 +127,9 @@ Verdict checkSubmission(const std::string& target) {
     const size_t length = utf8Length(*name);
     if (length < 1 || length > kMaxNameCharacters) return bad("name must be 1-32 characters");
     if (hasControl(*name)) return bad("name holds control characters");
+    // The game refuses the same names, so no player is turned away here for
+    // a name it took.
+    if (!isReadableName(*name)) return bad("name shows nothing, starts invisible or reorders text");
 
     const std::string& time = q.at("time");
     if (time.empty() || time.size() > kMaxTimeBytes || !isValidUtf8(time) || hasControl(time))

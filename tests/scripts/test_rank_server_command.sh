@@ -29,10 +29,10 @@ cp -r "$SOURCE/scripts" "$repo/"
 "$repo/scripts/rank-server" --rate-limit 5 </dev/null >"$SCRATCH/out" 2>&1 ||
     fail "rank-server failed: $(tail -n 5 "$SCRATCH/out")"
 
-for pkg in libcpp-httplib-dev libsqlite3-dev libpq-dev libsdl2-dev cmake; do
+for pkg in libboost-dev libsqlite3-dev libpq-dev libsdl2-dev cmake; do
     grep -qx "$pkg" "$SCRATCH/queried" || fail "rank-server did not look for $pkg"
 done
-for pkg in fonts-arphic-uming timgm6mb-soundfont libgtest-dev xvfb postgresql chromium; do
+for pkg in fonts-arphic-uming timgm6mb-soundfont libgtest-dev xvfb postgresql chromium libcpp-httplib-dev wrk; do
     grep -qx "$pkg" "$SCRATCH/queried" && fail "rank-server looked for $pkg, which the server does not need"
 done
 [ ! -e "$SCRATCH/apt-calls" ] || fail "apt ran with everything installed: $(cat "$SCRATCH/apt-calls")"

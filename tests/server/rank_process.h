@@ -21,6 +21,7 @@ public:
                 const std::string& program = VORLA_RANK_BIN);
     ~RankProcess();
     int port() const { return port_; }
+    pid_t pid() const { return pid_; }
     // SIGTERM, then the exit status (-1 when it had to be killed).
     int stop();
     // SIGTERM only.

@@ -137,6 +137,8 @@ TEST(OptionsKeysTest, EveryEntryEveryKey) {
          WindowSize::Single, 3, true, "optionbox", {"text on"}, "", "mira", kMira, true},
         {"spaces alone are refused", editing({"Back", "Back", "Back", "Back", "text:  ", "Enter"}), 10, false,
          WindowSize::Single, 3, true, "optionbox", {"text on"}, "", "mira", kMira, true},
+        {"a zero-width space alone is refused", editing({"Back", "Back", "Back", "Back", "text:\xE2\x80\x8B", "Enter"}),
+         10, false, WindowSize::Single, 3, true, "optionbox", {"text on"}, "", "mira", kMira, true},
         {"the default name is refused", editing({"Back", "Back", "Back", "Back", "text:gelvi", "Enter"}), 10, false,
          WindowSize::Single, 3, true, "optionbox", {"text on"}, "", "mira", kMira, true},
         {"a different case of the default is a name", editing({"Back", "Back", "Back", "Back", "text:Gelvi", "Enter"}),

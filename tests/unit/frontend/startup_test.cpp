@@ -131,6 +131,14 @@ TEST(StartupNameTest, PlayerNameFile) {
         {"an escape stops", "Eve\x1B[31m\r\n", false, ""},
         {"DEL stops", "Eve\x7F\r\n", false, ""},
         {"a C1 control stops", "Eve\xC2\x85\r\n", false, ""},
+        {"only zero-width spaces stop", "\xE2\x80\x8B\xE2\x80\x8B\r\n", false, ""},
+        {"only spaces stop", "   \r\n", false, ""},
+        {"only ideographic spaces and a direction mark stop", "\xE3\x80\x80\xE2\x80\x8F\n", false, ""},
+        {"a right-to-left override in front stops", "\xE2\x80\xAE" "evE\r\n", false, ""},
+        {"a right-to-left override inside stops", "Ev\xE2\x80\xAE" "e\r\n", false, ""},
+        {"a zero-width space in front stops", "\xE2\x80\x8B" "Eve\r\n", false, ""},
+        {"a zero-width joiner inside passes", "E\xE2\x80\x8Dve\r\n", true, "E\xE2\x80\x8Dve"},
+        {"Arabic text passes", "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85\r\n", true, "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85"},
     };
     for (const auto& c : cases) {
         StartupWorld w;
