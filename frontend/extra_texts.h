@@ -14,8 +14,8 @@ inline constexpr const char* kReplaySpeeds[] = {"¼×", "½×", "1×", "2×", "4
 inline constexpr char kReplayHint[] = "空格 暂停  ←→ 速度  ↑↓ 后退/前进10秒  Z 快进  Esc 结束";
 
 // The game-over screen, once the ranking server has told the game's place:
-// "{place}" and "{total}" are replaced by the numbers.
-inline constexpr char kWorldRank[] = "世界排名 第 {place} 名 / 共 {total} 名";
+// the two "{}" are the place and the total.
+inline constexpr char kWorldRank[] = "世界排名 第 {} 名 / 共 {} 名";
 
 // The record screen's second page.
 inline constexpr char kOnlineTitle[] = "在线排名";

@@ -45,6 +45,11 @@ std::string tr(const std::string& chinese) {
     return it == englishOf().end() ? chinese : it->second;
 }
 
+std::string bothLanguages(const std::string& chinese) {
+    auto it = englishOf().find(chinese);
+    return it == englishOf().end() ? chinese : chinese + "\n" + it->second;
+}
+
 std::string trf(const std::string& chineseTemplate, const std::vector<std::string>& values) {
     const std::string shown = tr(chineseTemplate);
     std::string out;

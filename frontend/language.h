@@ -27,6 +27,9 @@ void setEnglishText(bool english);
 // The text as it is shown now: its English form when English is chosen and
 // the table has one, otherwise the text itself.
 std::string tr(const std::string& chinese);
+// The text and its English form on the next line, whatever is chosen: for
+// what is said before any choice can be read (start-up on a terminal).
+std::string bothLanguages(const std::string& chinese);
 // A text with "{}" where the values go (a path, a reason): the shown form of
 // the template, with the values put in in order.
 std::string trf(const std::string& chineseTemplate, const std::vector<std::string>& values);

@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "frontend/extra_texts.h"
+#include "frontend/language.h"
 #include "gameplay/game.h"
 #include "records/json_reader.h"
 #include "records/ranking.h"
@@ -183,7 +184,7 @@ void OnlineBoard::showPage(int page) {
         game_.form.scorelabel.Caption = game_.records.caption();
         return;
     }
-    game_.form.Label15.Caption = texts::kOnlineTitle;
+    game_.form.Label15.Caption = tr(texts::kOnlineTitle);
     entries_.clear();
     highlight_ = 0;
     loaded_ = false;
@@ -206,15 +207,15 @@ void OnlineBoard::download() {
     if (!loaded_ || entries_.empty() || waiting()) return;
     const OnlineEntry& e = entries_[size_t(highlight_)];
     if (e.replay.empty()) {
-        status_ = texts::kOnlineNoReplay;
+        status_ = tr(texts::kOnlineNoReplay);
     } else if (!game_.webRequestFactory || !(request_ = game_.webRequestFactory())) {
-        status_ = texts::kOnlineDownloadFailed;
+        status_ = tr(texts::kOnlineDownloadFailed);
     } else {
         waiting_ = Waiting::Replay;
         request_->Open("GET", "http://" + rankingHost() + e.replay, true);
         request_->send();
         sentAt_ = game_.platform.Elapsed();
-        status_ = texts::kOnlineDownloading;
+        status_ = tr(texts::kOnlineDownloading);
     }
     draw();
 }
@@ -248,14 +249,14 @@ void OnlineBoard::listArrived(bool ok, const std::string& body) {
         status_.clear();
     } else {
         entries_.clear();
-        status_ = texts::kOnlineFailed;
+        status_ = tr(texts::kOnlineFailed);
     }
     draw();
 }
 
 void OnlineBoard::replayArrived(bool ok, const std::string& body) {
     if (!ok || body.empty() || body.size() > kMaxReplayBytes) {
-        status_ = texts::kOnlineDownloadFailed;
+        status_ = tr(texts::kOnlineDownloadFailed);
         draw();
         return;
     }
@@ -267,7 +268,7 @@ void OnlineBoard::replayArrived(bool ok, const std::string& body) {
     check->difficulty = difficulty();
     check->score = entries_[size_t(highlight_)].score;
     check_ = check;
-    status_ = texts::kOnlineChecking;
+    status_ = tr(texts::kOnlineChecking);
     draw();
     auto job = [check] {
         check->result = verifyReplay(check->bytes);
@@ -285,7 +286,7 @@ void OnlineBoard::replayChecked() {
     const VerifyResult& v = check->result;
     if (v.status != VerifyResult::Status::Reproduced || v.recorded.score != check->score ||
         v.recorded.difficulty != check->difficulty) {
-        status_ = texts::kOnlineReplayRejected;
+        status_ = tr(texts::kOnlineReplayRejected);
         draw();
         return;
     }
@@ -298,11 +299,11 @@ void OnlineBoard::replayChecked() {
         page_ = page;
         highlight_ = highlight;
         loaded_ = true;
-        game_.form.Label15.Caption = texts::kOnlineTitle;
+        game_.form.Label15.Caption = tr(texts::kOnlineTitle);
         draw();
     });
     if (!started) {
-        status_ = texts::kOnlineReplayRejected;
+        status_ = tr(texts::kOnlineReplayRejected);
         draw();
     }
 }
@@ -316,11 +317,11 @@ std::string OnlineBoard::summary() const {
 }
 
 void OnlineBoard::draw() {
-    std::string text = std::string("← ") + difficulty() + " →\r\n" + texts::kOnlineHeader;
+    std::string text = std::string("← ") + difficulty() + " →\r\n" + tr(texts::kOnlineHeader);
     if (!loaded_) {
-        text += std::string("\r\n") + texts::kOnlineLoading;
+        text += "\r\n" + tr(texts::kOnlineLoading);
     } else if (entries_.empty() && status_.empty()) {
-        text += std::string("\r\n") + texts::kOnlineEmpty;
+        text += "\r\n" + tr(texts::kOnlineEmpty);
     }
     for (size_t i = 0; i < entries_.size(); ++i) {
         const OnlineEntry& e = entries_[i];
@@ -330,7 +331,7 @@ void OnlineBoard::draw() {
         if (int(i) == highlight_) text += kMarker;
     }
     if (!status_.empty()) text += "\r\n" + status_;
-    text += std::string("\r\n") + texts::kOnlineHint;
+    text += "\r\n" + tr(texts::kOnlineHint);
     game_.form.scorelabel.Caption = text;
 }
 

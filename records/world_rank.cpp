@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "frontend/extra_texts.h"
+#include "frontend/language.h"
 #include "gameplay/game.h"
 #include "records/json_reader.h"
 #include "records/ranking.h"
@@ -15,9 +16,6 @@ namespace {
 // More games than any board will hold, and still exact in a long long.
 constexpr long long kMaxBoard = 1'000'000'000'000LL;
 
-void replace(std::string& text, const std::string& from, const std::string& to) {
-    if (const size_t at = text.find(from); at != std::string::npos) text.replace(at, from.size(), to);
-}
 }  // namespace
 
 std::string placeUrl(const std::string& host, const std::string& difficulty, const std::string& name,
@@ -41,10 +39,7 @@ std::optional<BoardPlace> parsePlace(const std::string& body, const std::string&
 }
 
 std::string worldRankText(const BoardPlace& p) {
-    std::string text = texts::kWorldRank;
-    replace(text, "{place}", std::to_string(p.place));
-    replace(text, "{total}", std::to_string(p.total));
-    return text;
+    return trf(texts::kWorldRank, {std::to_string(p.place), std::to_string(p.total)});
 }
 
 WorldRank::WorldRank(Game& game, GameHooks& inner) : game_(game), inner_(inner) {

@@ -60,8 +60,8 @@ void ReplayViewer::showLabel() {
     hint_.Visible = shown && paused_;
     label_.Caption = std::string(texts::kReplay) + "  " + replay_.playerName + "  " +
                      difficultyName(replay_.start.difficulty) + "  " + characterName(replay_.start.character) +
-                     "  " + texts::kReplaySpeeds[speed_] + (paused_ ? std::string("  ") + texts::kReplayPaused : "");
-    hint_.Caption = texts::kReplayHint;
+                     "  " + texts::kReplaySpeeds[speed_] + (paused_ ? "  " + tr(texts::kReplayPaused) : "");
+    hint_.Caption = tr(texts::kReplayHint);
 }
 
 void ReplayViewer::advance(long long ticks) {

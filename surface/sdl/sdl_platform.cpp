@@ -15,6 +15,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include "frontend/language.h"
 #include "surface/sdl/frame_signature.h"
 #include "surface/sdl/fullscreen.h"
 #include "surface/sdl/keymap.h"
@@ -34,11 +35,9 @@ constexpr Micros kMaxFrameGap = 100000;
 // Longest wait without looking at the clock again.
 constexpr Micros kMaxWait = 250000;
 
-// For a player who started the game over SSH or outside a desktop session.
-const char kNoDisplayMessage[] =
-    "没有可以显示游戏窗口的桌面。请在桌面会话中启动游戏（需要 DISPLAY 或 WAYLAND_DISPLAY 指向一个显示）。\n"
-    "No display to show the window on. Start the game in a desktop session "
-    "(DISPLAY for X11 or WAYLAND_DISPLAY for Wayland must name a running display).";
+// For a player who started the game over SSH or outside a desktop session:
+// said in both languages at once, as there is no window to choose one in.
+const char kNoDisplayMessage[] = "没有可以显示游戏窗口的桌面。请在桌面会话中启动游戏（需要 DISPLAY 或 WAYLAND_DISPLAY 指向一个显示）。";
 
 }  // namespace
 
@@ -59,7 +58,7 @@ SdlPlatform::SdlPlatform() {
     // for ever: either way the player hears why at once. Only a caller that
     // asked for a headless driver (the tests) gets one.
     if (started != 0 || (!hasDisplay() && !headlessDriverAsked())) {
-        std::string message = kNoDisplayMessage;
+        std::string message = bothLanguages(kNoDisplayMessage);
         if (const char* display = std::getenv("DISPLAY"); display && *display)
             message += std::string(" (DISPLAY=") + display + " could not be opened.)";
         if (started != 0) message += std::string(" (SDL: ") + SDL_GetError() + ")";
