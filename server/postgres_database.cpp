@@ -1,6 +1,17 @@
 // PostgreSQL through libpq: the engine for several servers sharing one
 // database. Parameters go as text (bytes as binary), answers come back as text.
+//
+// Every wait is bounded: libpq's own calls block for as long as the server
+// takes, and a frozen server (stopped, swapping, a network that drops packets
+// silently) would hold each request for ever. So connecting and each
+// statement run on the non-blocking API with our own deadline; past it the
+// connection is dropped (never cancelled: a cancel request needs the frozen
+// server too) and made again on next use.
 #include <libpq-fe.h>
+#include <poll.h>
+
+#include <cerrno>
+#include <chrono>
 
 #include "server/database.h"
 #include "server/submission.h"
@@ -9,20 +20,15 @@ namespace vorla::rank {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 class PostgresConnection : public Connection {
 public:
-    explicit PostgresConnection(const std::string& url) : conn_(PQconnectdb(url.c_str())) {
-        if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
-            std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
-            PQfinish(conn_);
-            throw DatabaseError("cannot connect to PostgreSQL: " + why);
-        }
-        PQsetClientEncoding(conn_, "UTF8");
-        script("SET client_min_messages = warning");
-    }
-    ~PostgresConnection() override { PQfinish(conn_); }
+    PostgresConnection(std::string url, int timeoutMs) : url_(std::move(url)), timeoutMs_(timeoutMs) { connect(); }
+    ~PostgresConnection() override { drop(); }
 
     Rows query(const std::string& sql, const std::vector<Param>& params) override {
+        ensureConnected();
         std::vector<const char*> values;
         std::vector<int> lengths, formats;
         for (const Param& p : params) {
@@ -30,9 +36,11 @@ public:
             lengths.push_back(int(p.data.size()));
             formats.push_back(p.blob ? 1 : 0);
         }
-        PGresult* r = PQexecParams(conn_, sql.c_str(), int(params.size()), nullptr, values.data(),
-                                   lengths.data(), formats.data(), 0);
-        check(r);
+        const auto deadline = deadlineFromNow();
+        if (!PQsendQueryParams(conn_, sql.c_str(), int(params.size()), nullptr, values.data(), lengths.data(),
+                               formats.data(), 0))
+            fail(PQerrorMessage(conn_));
+        PGresult* r = collect(deadline);
         Rows rows;
         const int n = PQntuples(r), cols = PQnfields(r);
         for (int i = 0; i < n; ++i) {
@@ -52,12 +60,137 @@ public:
         return rows;
     }
 
-    void script(const std::string& sql) override { check(PQexec(conn_, sql.c_str()), true); }
+    void script(const std::string& sql) override {
+        ensureConnected();
+        const auto deadline = deadlineFromNow();
+        if (!PQsendQuery(conn_, sql.c_str())) fail(PQerrorMessage(conn_));
+        PQclear(collect(deadline));
+    }
     void begin() override { script("BEGIN"); }
     void commit() override { script("COMMIT"); }
-    void rollback() override { script("ROLLBACK"); }
+    void rollback() override {
+        // Nothing to undo on a connection that is gone: the server rolled it back.
+        if (conn_) script("ROLLBACK");
+    }
 
 private:
+    Clock::time_point deadlineFromNow() const {
+        return timeoutMs_ > 0 ? Clock::now() + std::chrono::milliseconds(timeoutMs_) : Clock::time_point::max();
+    }
+
+    // Waits until the socket is ready for `events`; false once the deadline passed.
+    bool waitFor(short events, Clock::time_point deadline) {
+        for (;;) {
+            int wait = -1;
+            if (deadline != Clock::time_point::max()) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+                if (left <= 0) return false;
+                wait = int(left);
+            }
+            pollfd p{PQsocket(conn_), events, 0};
+            const int ready = poll(&p, 1, wait);
+            if (ready > 0) return true;
+            if (ready < 0 && errno != EINTR) return true;  // let libpq report the socket's error
+        }
+    }
+
+    void connect() {
+        // Our defaults first, the URL last: what the URL says wins. Keepalives
+        // notice a peer that vanished on TCP; the deadline covers the rest.
+        const char* keys[] = {"keepalives", "keepalives_idle", "keepalives_interval", "keepalives_count",
+                              "client_encoding", "dbname", nullptr};
+        const char* values[] = {"1", "10", "3", "3", "UTF8", url_.c_str(), nullptr};
+        conn_ = PQconnectStartParams(keys, values, 1);
+        if (!conn_) throw DatabaseError("cannot connect to PostgreSQL: out of memory");
+        const auto deadline = deadlineFromNow();
+        for (PostgresPollingStatusType s = PGRES_POLLING_WRITING;;) {
+            if (PQstatus(conn_) == CONNECTION_BAD) s = PGRES_POLLING_FAILED;
+            if (s == PGRES_POLLING_OK) break;
+            if (s == PGRES_POLLING_FAILED) {
+                const std::string why = PQerrorMessage(conn_);
+                drop();
+                throw DatabaseError("cannot connect to PostgreSQL: " + why);
+            }
+            if (!waitFor(s == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline)) {
+                drop();
+                throw DatabaseError("PostgreSQL did not answer the connection within " + std::to_string(timeoutMs_) +
+                                    " ms");
+            }
+            s = PQconnectPoll(conn_);
+        }
+        PQsetnonblocking(conn_, 1);
+        std::string setup = "SET client_min_messages = warning";
+        if (timeoutMs_ > 0) {
+            // The server stops a statement that runs past our patience too,
+            // so its locks go with our deadline; and a client that froze
+            // inside a transaction does not hold its locks for ever.
+            setup += "; SET statement_timeout = " + std::to_string(timeoutMs_ + 500) +
+                     "; SET idle_in_transaction_session_timeout = 30000";
+        }
+        script(setup);
+    }
+
+    void ensureConnected() {
+        if (!conn_) connect();
+    }
+
+    void drop() {
+        if (conn_) PQfinish(conn_);
+        conn_ = nullptr;
+    }
+
+    // Sends what is buffered and reads every result of the statement; the
+    // first error is thrown once the connection is ready for the next one.
+    PGresult* collect(Clock::time_point deadline) {
+        for (;;) {
+            const int f = PQflush(conn_);
+            if (f == 0) break;
+            if (f < 0) fail(PQerrorMessage(conn_));
+            if (!waitFor(POLLIN | POLLOUT, deadline)) timedOut();
+            if (!PQconsumeInput(conn_)) fail(PQerrorMessage(conn_));
+        }
+        PGresult* last = nullptr;
+        std::string error;
+        for (;;) {
+            while (PQisBusy(conn_)) {
+                if (!waitFor(POLLIN, deadline)) {
+                    PQclear(last);
+                    timedOut();
+                }
+                if (!PQconsumeInput(conn_)) {
+                    PQclear(last);
+                    fail(PQerrorMessage(conn_));
+                }
+            }
+            PGresult* r = PQgetResult(conn_);
+            if (!r) break;
+            const auto status = PQresultStatus(r);
+            if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK && error.empty())
+                error = PQresultErrorMessage(r);
+            PQclear(last);
+            last = r;
+        }
+        if (!error.empty() || !last) {
+            PQclear(last);
+            if (error.empty()) error = PQerrorMessage(conn_);
+            // A broken connection (the server restarted) is made again for
+            // the next statement.
+            if (PQstatus(conn_) == CONNECTION_BAD) drop();
+            throw DatabaseError("PostgreSQL: " + error);
+        }
+        return last;
+    }
+
+    [[noreturn]] void timedOut() {
+        drop();
+        throw DatabaseError("PostgreSQL did not answer within " + std::to_string(timeoutMs_) + " ms");
+    }
+
+    [[noreturn]] void fail(const std::string& why) {
+        drop();
+        throw DatabaseError("PostgreSQL: " + why);
+    }
+
     static std::string unhex(const std::string& text) {
         if (text.rfind("\\x", 0) != 0) return text;
         std::string out;
@@ -66,27 +199,16 @@ private:
         return out;
     }
 
-    void check(PGresult* r, bool clear = false) {
-        const auto status = r ? PQresultStatus(r) : PGRES_FATAL_ERROR;
-        if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            std::string why = r ? PQresultErrorMessage(r) : PQerrorMessage(conn_);
-            PQclear(r);
-            // A broken connection (the server restarted) is worth one fresh try
-            // for the next statement.
-            if (PQstatus(conn_) == CONNECTION_BAD) PQreset(conn_);
-            throw DatabaseError("PostgreSQL: " + why);
-        }
-        if (clear) PQclear(r);
-    }
-
-    PGconn* conn_;
+    std::string url_;
+    int timeoutMs_;
+    PGconn* conn_ = nullptr;
 };
 
 }  // namespace
 
-std::vector<std::unique_ptr<Connection>> openPostgres(const std::string& url, int connections) {
+std::vector<std::unique_ptr<Connection>> openPostgres(const std::string& url, int connections, int timeoutMs) {
     std::vector<std::unique_ptr<Connection>> pool;
-    for (int i = 0; i < connections; ++i) pool.push_back(std::make_unique<PostgresConnection>(url));
+    for (int i = 0; i < connections; ++i) pool.push_back(std::make_unique<PostgresConnection>(url, timeoutMs));
     return pool;
 }
 

@@ -10,7 +10,7 @@
 #include <mutex>
 
 #include "server/pages.h"
-#include "server/verify_pool.h"
+#include "server/service.h"
 
 namespace vorla::rank {
 
@@ -54,44 +54,24 @@ void text(httplib::Response& res, int status, const std::string& body) {
     res.set_content(body + "\n", "text/plain; charset=utf-8");
 }
 
-void json(httplib::Response& res, int status, const std::string& body) {
-    res.status = status;
-    res.set_content(body, "application/json; charset=utf-8");
-}
-
 void html(httplib::Response& res, int status, const std::string& body) {
     res.status = status;
     res.set_content(body, "text/html; charset=utf-8");
 }
 
-// A whole number within [low, high], or `fallback` when absent; nullopt when malformed.
-std::optional<int> boundedInt(const std::map<std::string, std::string>& q, const char* key, int fallback, int low,
-                              int high) {
-    auto it = q.find(key);
-    if (it == q.end() || it->second.empty()) return fallback;
-    const std::string& s = it->second;
-    if (s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    const int n = std::stoi(s);
-    if (n < low || n > high) return std::nullopt;
-    return n;
+// An answer of the service, as httplib sends it.
+void reply(httplib::Response& res, const Answer& a) {
+    res.status = a.status;
+    for (const auto& [name, value] : a.headers) res.set_header(name, value);
+    res.set_content(a.body, a.contentType);
 }
-
-std::string outcomeJson(const char* status, const VerifyOutcome& o, const std::string& extra = "") {
-    std::string out = std::string("{\"status\":\"") + status + "\"";
-    if (!o.error.empty()) out += ",\"error\":" + jsonString(o.error);
-    out += extra;
-    if (!o.json.empty()) out += ",\"verifier\":" + o.json;
-    return out + "}\n";
-}
-
-constexpr int kMaxOffset = 100000;  // deeper pages are a scan, not a ranking
 
 }  // namespace
 
-RankServer::RankServer(RankStore& store, VerifyPool* verifier, ServerOptions options)
+RankServer::RankServer(RankStore& store, RankService& service, ServerOptions options)
     : now([] { return static_cast<long long>(std::time(nullptr)); }),
       store_(store),
-      verifier_(verifier),
+      service_(service),
       options_(options),
       http_(std::make_unique<httplib::Server>()) {
     const int threads = options_.threads > 0 ? options_.threads : 1;
@@ -151,42 +131,15 @@ void RankServer::routes() {
     };
 
     http_->Get("/index.php", [this, clientAddress](const httplib::Request& req, httplib::Response& res) {
-        const long long t = now();
-        if (!store_.allowRequest(clientAddress(req), t, options_.rateLimit))
-            return text(res, 429, "Too Many Requests");
-        const Verdict v = checkSubmission(req.target);
-        if (v.status != 200) return text(res, v.status, v.reason);
-        store_.add(v.submission, clientAddress(req), t);
-        text(res, 200, "OK");
+        reply(res, service_.submit(req.target, clientAddress(req), now()));
     });
 
-    http_->Post("/replays", [this](const httplib::Request& req, httplib::Response& res) {
-        if (req.body.empty()) return json(res, 400, "{\"status\":\"invalid\",\"error\":\"empty body\"}\n");
-        if (!verifier_) return json(res, 503, "{\"status\":\"unavailable\",\"error\":\"replays are not taken here\"}\n");
-        const VerifyOutcome o = verifier_->verify(req.body);
-        switch (o.kind) {
-            case VerifyOutcome::Kind::Busy: return json(res, 503, outcomeJson("busy", o));
-            case VerifyOutcome::Kind::Invalid: return json(res, 400, outcomeJson("invalid", o));
-            case VerifyOutcome::Kind::Failed: return json(res, 422, outcomeJson("failed", o));
-            case VerifyOutcome::Kind::Mismatch: return json(res, 422, outcomeJson("mismatch", o));
-            case VerifyOutcome::Kind::Reproduced: break;
-        }
-        const auto match = store_.matchUnverified(o.recorded);
-        if (!match) {
-            VerifyOutcome noMatch = o;
-            noMatch.error = "no unverified submission matches this replay";
-            return json(res, 409, outcomeJson("unmatched", noMatch));
-        }
-        const auto id = store_.attachReplay(*match, req.body, o.ticks, o.json, now());
-        if (!id) {
-            VerifyOutcome taken = o;
-            taken.error = "the matching submission was verified by another upload";
-            return json(res, 409, outcomeJson("unmatched", taken));
-        }
-        json(res, 200,
-             outcomeJson("reproduced", o,
-                         ",\"submission\":" + std::to_string(*match) + ",\"replay\":\"/replays/" + std::to_string(*id) +
-                             ".vrp\""));
+    http_->Post("/replays", [this, clientAddress](const httplib::Request& req, httplib::Response& res) {
+        reply(res, service_.uploadReplay(req.body, clientAddress(req), now()));
+    });
+
+    http_->Get(R"(/replays/jobs/(\d{1,18}))", [this](const httplib::Request& req, httplib::Response& res) {
+        reply(res, service_.job(std::stoll(req.matches[1])));
     });
 
     http_->Get(R"(/replays/(\d{1,18})\.vrp)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -197,16 +150,7 @@ void RankServer::routes() {
     });
 
     http_->Get("/", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto q = parseQuery(req.target);
-        if (!q) return html(res, 400, errorPage(400, "Malformed query."));
-        BoardView view;
-        view.difficulty = q->count("difficulty") ? q->at("difficulty") : "Normal";
-        view.character = q->count("character") ? q->at("character") : "";
-        if (!isDifficulty(view.difficulty)) return html(res, 400, errorPage(400, "Unknown difficulty."));
-        if (!view.character.empty() && !isCharacter(view.character))
-            return html(res, 400, errorPage(400, "Unknown heroine."));
-        view.entries = store_.leaderboard(view.difficulty, view.character, kBoardSize, 0);
-        html(res, 200, leaderboardPage(view));
+        reply(res, service_.board(req.target));
     });
 
     http_->Get("/player/(.+)", [this](const httplib::Request& req, httplib::Response& res) {
@@ -218,21 +162,7 @@ void RankServer::routes() {
     });
 
     http_->Get("/api/scores", [this](const httplib::Request& req, httplib::Response& res) {
-        const auto q = parseQuery(req.target);
-        if (!q) return json(res, 400, "{\"error\":\"malformed query\"}\n");
-        BoardView view;
-        view.difficulty = q->count("difficulty") && !q->at("difficulty").empty() ? q->at("difficulty") : "Normal";
-        view.character = q->count("character") ? q->at("character") : "";
-        if (!isDifficulty(view.difficulty)) return json(res, 400, "{\"error\":\"unknown difficulty\"}\n");
-        if (!view.character.empty() && !isCharacter(view.character))
-            return json(res, 400, "{\"error\":\"unknown character\"}\n");
-        const auto limit = boundedInt(*q, "limit", kBoardSize, 1, kBoardSize);
-        const auto offset = boundedInt(*q, "offset", 0, 0, kMaxOffset);
-        if (!limit) return json(res, 400, "{\"error\":\"limit must be 1-100\"}\n");
-        if (!offset) return json(res, 400, "{\"error\":\"offset must be 0-100000\"}\n");
-        view.offset = *offset;
-        view.entries = store_.leaderboard(view.difficulty, view.character, *limit, *offset);
-        json(res, 200, entriesJson(view));
+        reply(res, service_.scores(req.target));
     });
 
     http_->Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {

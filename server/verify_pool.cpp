@@ -95,7 +95,9 @@ void VerifyPool::work() {
     }
 }
 
-VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
+VerifyOutcome VerifyPool::runChild(const std::string& bytes) { return runVerifyChild(program_, limits_, bytes); }
+
+VerifyOutcome runVerifyChild(const std::string& program, const VerifyLimits& limits, const std::string& bytes) {
     VerifyOutcome out;
     int in[2], back[2];
     if (pipe2(in, O_CLOEXEC) != 0) {
@@ -108,8 +110,8 @@ VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
         out.error = "cannot start the verifier";
         return out;
     }
-    const std::string limit = std::to_string(limits_.cpuSeconds);
-    char* argv[] = {const_cast<char*>(program_.c_str()), const_cast<char*>("--verify-child"),
+    const std::string limit = std::to_string(limits.cpuSeconds);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--verify-child"),
                     const_cast<char*>(limit.c_str()), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
@@ -119,11 +121,14 @@ VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
         dup2(back[1], 1);
         // Nothing else of the server's: not its listening socket, not its database.
         close_range(3, ~0U, 0);
-        const rlim_t cpu = rlim_t(limits_.cpuSeconds);
+        const rlim_t cpu = rlim_t(limits.cpuSeconds);
         const rlimit cpuLimit{cpu, cpu + 1}, memory{kChildMemory, kChildMemory}, noCore{0, 0};
         setrlimit(RLIMIT_CPU, &cpuLimit);
         setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_CORE, &noCore);
+        // Below the server's own threads: a burst of costly replays slows
+        // the verifications down, never the pages and submissions.
+        setpriority(PRIO_PROCESS, 0, 10);
         execv(argv[0], argv);
         _exit(127);
     }
@@ -140,7 +145,7 @@ VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
 
     // The CPU limit stops a busy child; this wall-clock limit stops one that
     // is stuck without using the CPU.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4 * limits_.cpuSeconds + 10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4 * limits.cpuSeconds + 10);
     std::string report;
     char buf[4096];
     bool timedOut = false;

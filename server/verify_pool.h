@@ -59,6 +59,10 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// Runs one verification: `program --verify-child CPU_SECONDS` with the file
+// on standard input, under the CPU-time limit of `limits` and a memory limit.
+VerifyOutcome runVerifyChild(const std::string& program, const VerifyLimits& limits, const std::string& bytes);
+
 // The child's side: reads the file from standard input, verifies it and
 // writes the outcome for runChild to read. Returns the exit status.
 int verifyChildMain(int cpuSeconds);
