@@ -50,6 +50,16 @@ void SubmissionWriter::run() {
             write(batch);
         } catch (...) {
             // The whole transaction was rolled back: nobody in it was stored.
+            // Those who arrived meanwhile would meet the same database that
+            // just failed (frozen, full): they are answered now rather than
+            // after another full wait.
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                while (!waiting_.empty()) {
+                    batch.push_back(std::move(waiting_.front()));
+                    waiting_.pop_front();
+                }
+            }
             for (Item& item : batch) item.done.set_exception(std::current_exception());
         }
     }

@@ -39,7 +39,7 @@ std::optional<long long> VerifyJobs::enqueue(const std::string& bytes, const std
     // last place cannot all take it.
     const Rows r = db_.query(
         "INSERT INTO verify_jobs (bytes, address, state, created_at) SELECT $1, $2, 'queued', $3 "
-        "WHERE (SELECT COUNT(*) FROM verify_jobs WHERE state = 'queued') < $4 RETURNING id",
+        "WHERE (SELECT COUNT(*) FROM verify_jobs WHERE state = 'queued') < CAST($4 AS BIGINT) RETURNING id",
         {Param::bytes(bytes), Param(address), Param(now), Param(static_cast<long long>(queueLimit_))});
     if (r.empty()) return std::nullopt;
     return number(r[0][0]);
