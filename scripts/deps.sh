@@ -31,8 +31,9 @@ window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
 # libFuzzer runtimes.
 hardening_packages=(clang libclang-rt-14-dev)
 # Ranking server tests: a PostgreSQL cluster of their own, the leaderboard page
-# in headless Chromium, and curl and sqlite3 for the shell tests.
-server_test_packages=(postgresql chromium curl sqlite3)
+# in headless Chromium, curl and sqlite3 for the shell tests, and nginx in
+# front of several servers for the scale-out test.
+server_test_packages=(postgresql chromium curl sqlite3 nginx-light)
 
 packages=("${build_packages[@]}")
 case "${1:-}" in
