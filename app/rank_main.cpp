@@ -106,8 +106,8 @@ int main(int argc, char** argv) {
     try {
         if (verifyOnly) {
             if (limits.workers < 1) usage("--verify-only needs at least one --verify-workers");
+            migrate(*openDatabase(url, 1));
             auto db = openDatabase(url, limits.workers + 1, dbTimeoutMs);
-            migrate(*db);
             VerifyJobs jobs(*db, limits.queue);
             std::printf("vorla-rank verifying replays (database %s, %d worker%s)\n",
                         db->dialect() == Dialect::Sqlite ? url.c_str() : "postgresql", limits.workers,
@@ -125,8 +125,11 @@ int main(int argc, char** argv) {
         }
         // Request threads, the submission writer and the verifiers each
         // need a connection; a pool short of them would make them wait.
-        auto db = openDatabase(url, options.threads + limits.workers + 2, dbTimeoutMs);
-        const int applied = migrate(*db);
+        // Migrations may rightly take long (a new index on a big table, or
+        // waiting for another server's): on a connection of their own,
+        // without the requests' deadline.
+        const int applied = migrate(*openDatabase(url, 1));
+        auto db = openDatabase(url, options.threads + limits.workers + 4, dbTimeoutMs);
         RankStore store(*db);
         VerifyJobs jobs(*db, limits.queue);
         RankService service(*db, store, options.rateLimit, &jobs);

@@ -9,7 +9,12 @@ namespace vorla::rank {
 
 SubmissionWriter::SubmissionWriter(Database& db, RankStore& store, long long rateLimit,
                                    std::function<void(const std::string&)> onStored)
-    : db_(db), store_(store), rateLimit_(rateLimit), onStored_(std::move(onStored)), thread_([this] { run(); }) {}
+    : db_(db), store_(store), rateLimit_(rateLimit), onStored_(std::move(onStored)) {
+    // SQLite has one writer at a time anyway. PostgreSQL flushes each commit
+    // to disk: while one batch waits for its flush, the next is written.
+    const int writers = db_.dialect() == Dialect::Sqlite ? 1 : 3;
+    for (int i = 0; i < writers; ++i) threads_.emplace_back([this] { run(); });
+}
 
 SubmissionWriter::~SubmissionWriter() {
     {
@@ -17,7 +22,7 @@ SubmissionWriter::~SubmissionWriter() {
         stopping_ = true;
     }
     wake_.notify_all();
-    thread_.join();
+    for (auto& t : threads_) t.join();
 }
 
 Stored SubmissionWriter::submit(const std::string& address, const std::optional<Submission>& s, long long now) {
@@ -88,11 +93,17 @@ void SubmissionWriter::write(std::deque<Item>& batch) {
             if (answers[i] != Stored::Refused && batch[i].submission) toStore.push_back(i);
         if (db_.dialect() == Dialect::Postgres) {
             // The same reasoning for the locks on the games themselves.
+            // All in one statement, taken in the array's (sorted) order.
             std::vector<long long> keys;
             for (size_t i : toStore) keys.push_back(RankStore::gameLockKey(*batch[i].submission));
             std::sort(keys.begin(), keys.end());
             keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-            for (long long k : keys) c->query("SELECT pg_advisory_xact_lock(CAST($1 AS BIGINT))", {Param(k)});
+            if (!keys.empty()) {
+                std::string array = "{";
+                for (long long k : keys) array += (array.size() > 1 ? "," : "") + std::to_string(k);
+                c->query("SELECT COUNT(pg_advisory_xact_lock(k)) FROM unnest(CAST($1 AS BIGINT[])) AS k",
+                         {Param(array + "}")});
+            }
         }
         for (size_t i : toStore) {
             const Added a = RankStore::addOn(*c, db_.dialect(), *batch[i].submission, batch[i].address, batch[i].now);

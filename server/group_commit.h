@@ -1,4 +1,4 @@
-// One writer for the ranking's submissions: requests that arrive together
+// The writers of the ranking's submissions: requests that arrive together
 // are counted against the rate limit and stored in one transaction, and each
 // is answered only after that transaction has committed. A commit is what
 // costs (a disk flush on PostgreSQL, the write lock on SQLite); sharing it is
@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/store.h"
 
@@ -56,7 +57,7 @@ private:
     std::condition_variable wake_;
     std::deque<Item> waiting_;
     bool stopping_ = false;
-    std::thread thread_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace vorla::rank

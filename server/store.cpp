@@ -59,14 +59,14 @@ long long RankStore::countRequests(Connection& c, const std::string& address, lo
                                    long long limit) {
     if (limit <= 0) return count;
     const long long minute = now / 60;
+    // One round trip: the new count and the previous minute's together.
     const Rows r = c.query(
         "INSERT INTO rate_counts (address, minute, hits) VALUES ($1, $2, $3) "
-        "ON CONFLICT (address, minute) DO UPDATE SET hits = rate_counts.hits + excluded.hits RETURNING hits",
-        {Param(address), Param(minute), Param(count)});
+        "ON CONFLICT (address, minute) DO UPDATE SET hits = rate_counts.hits + excluded.hits "
+        "RETURNING hits, (SELECT p.hits FROM rate_counts p WHERE p.address = $1 AND p.minute = $4)",
+        {Param(address), Param(minute), Param(count), Param(minute - 1)});
     const long long total = r.empty() ? count : number(r[0][0]);
-    const Rows before =
-        c.query("SELECT hits FROM rate_counts WHERE address = $1 AND minute = $2", {Param(address), Param(minute - 1)});
-    const long long previous = before.empty() ? 0 : number(before[0][0]);
+    const long long previous = r.empty() ? 0 : number(r[0][1]);
     // Whole requests only: a carried fraction still takes a whole place.
     const long long carried = (previous * (60 - now % 60) + 59) / 60;
     const long long allowed = std::clamp(limit - carried - (total - count), 0LL, count);

@@ -1,6 +1,7 @@
 // The verification queue's statements and the workers that drain it.
 #include "server/verify_jobs.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -80,7 +81,6 @@ std::optional<std::string> VerifyJobs::finish(long long id, const std::string& w
     std::string answer;
     std::optional<std::string> verified;
     switch (o.kind) {
-        case VerifyOutcome::Kind::Busy:
         case VerifyOutcome::Kind::Failed: answer = outcomeJson("failed", o); break;
         case VerifyOutcome::Kind::Invalid:
             status = 400;
@@ -134,6 +134,7 @@ bool VerifyJobs::anyQueued() {
 VerifyWorkers::VerifyWorkers(Database&, VerifyJobs& jobs, std::string program, VerifyLimits limits,
                              std::function<void(const std::string&)> onVerified)
     : jobs_(jobs), program_(std::move(program)), limits_(limits), onVerified_(std::move(onVerified)) {
+    signal(SIGPIPE, SIG_IGN);  // a child that dies early must not take us with it
     // A name no other worker anywhere has: the host, this process and a
     // random part (process ids repeat across machines and restarts).
     char host[256] = {};

@@ -1,4 +1,4 @@
-// The verification workers and the child process each replay runs in.
+// The child process each replay is verified in.
 #include "server/verify_pool.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <sstream>
+#include <vector>
 
 #include "records/ranking.h"
 
@@ -44,58 +45,6 @@ long long toNumber(const std::string& s) {
 }
 
 }  // namespace
-
-VerifyPool::VerifyPool(std::string program, VerifyLimits limits) : program_(std::move(program)), limits_(limits) {
-    signal(SIGPIPE, SIG_IGN);  // a child that dies early must not take us with it
-    for (int i = 0; i < std::max(1, limits_.workers); ++i) threads_.emplace_back([this] { work(); });
-}
-
-VerifyPool::~VerifyPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : threads_) t.join();
-}
-
-VerifyOutcome VerifyPool::verify(std::string fileBytes) {
-    std::future<VerifyOutcome> result;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_ || jobs_.size() >= limits_.queue) {
-            VerifyOutcome busy;
-            busy.kind = VerifyOutcome::Kind::Busy;
-            busy.error = "too many replays waiting; try again later";
-            return busy;
-        }
-        jobs_.push_back(Job{std::move(fileBytes), {}});
-        result = jobs_.back().done.get_future();
-    }
-    wake_.notify_one();
-    return result.get();
-}
-
-size_t VerifyPool::waiting() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size();
-}
-
-void VerifyPool::work() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, and nothing left to finish
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job.done.set_value(runChild(job.bytes));
-    }
-}
-
-VerifyOutcome VerifyPool::runChild(const std::string& bytes) { return runVerifyChild(program_, limits_, bytes); }
 
 VerifyOutcome runVerifyChild(const std::string& program, const VerifyLimits& limits, const std::string& bytes) {
     VerifyOutcome out;

@@ -29,8 +29,10 @@
 
 #include "records/ledger.h"
 #include "records/md5.h"
+#include "server/board_cache.h"
 #include "server/database.h"
 #include "server/migrations.h"
+#include "server/store.h"
 
 extern char** environ;
 
@@ -266,6 +268,26 @@ int main(int argc, char** argv) {
         int status = 0;
         waitpid(server.pid, &status, 0);
 
+        // The database's own cost of a page, without the server's kept
+        // copies: the first page, the page at offset 100000 read from the
+        // remembered place (found once), and the same page counted row by row.
+        double queryFirst = 0, queryDeep = 0, queryCounted = 0;
+        {
+            auto db = openDatabase(o.database, 1);
+            RankStore store(*db);
+            BoardCache cache(store);
+            cache.entries("Hard", "", 100, 100000);  // the place, found once
+            auto timed = [&](auto read) {
+                const int n = 20;
+                const auto t0 = Clock::now();
+                for (int i = 0; i < n; ++i) read();
+                return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n;
+            };
+            queryFirst = timed([&] { store.leaderboard("Hard", "", 100, 0); });
+            queryDeep = timed([&] { cache.entries("Hard", "", 100, 100000); });
+            queryCounted = timed([&] { store.leaderboard("Hard", "", 100, 100000); });
+        }
+
         std::printf("database        %s\n", o.database.rfind("sqlite:", 0) == 0 ? "SQLite" : "PostgreSQL");
         std::printf("rows            %lld\n", o.rows);
         const double rate = accepted / elapsed;
@@ -283,6 +305,9 @@ int main(int argc, char** argv) {
         line("api offset 0", first, firsts, firstTime);
         line("api offset 1e5", deep, deeps, deepTime);
         std::printf("deep / first    %.2f  (p50)\n", percentile(deep, 0.5) / std::max(percentile(first, 0.5), 1e-9));
+        std::printf("query ms        first page %.2f, offset 1e5 from its place %.2f (%.2fx), counted %.2f (%.2fx)\n",
+                    queryFirst, queryDeep, queryDeep / std::max(queryFirst, 1e-9), queryCounted,
+                    queryCounted / std::max(queryFirst, 1e-9));
         if (!verify.empty())
             std::printf("replay p50/max  %.0f / %.0f ms  (%s, answers %s)\n", percentile(verify, 0.5),
                         *std::max_element(verify.begin(), verify.end()), o.replay.c_str(), verifyStatus.c_str());
