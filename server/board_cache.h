@@ -23,7 +23,7 @@ public:
     explicit BoardCache(RankStore& store) : store_(store) {}
 
     static constexpr std::chrono::milliseconds kMaxAge{1000};
-    static constexpr size_t kMaxPages = 1024;
+    static constexpr size_t kMaxPages = 256;  // a few MB of pages at most
     // Deep pages start from the remembered entry at each multiple of this.
     static constexpr int kAnchorStep = 1000;
 

@@ -36,12 +36,17 @@ std::string outcomeJson(const char* status, const VerifyOutcome& o, const std::s
 }
 
 std::optional<long long> VerifyJobs::enqueue(const std::string& bytes, const std::string& address, long long now) {
-    // The count and the insert are one statement: uploads racing for the
-    // last place cannot all take it.
-    const Rows r = db_.query(
+    // The count and the insert are one statement, and on PostgreSQL uploads
+    // take turns for it (SQLite's writer lock already makes them): uploads
+    // racing for the last place cannot all take it.
+    auto c = db_.acquire();
+    Transaction t(*c);
+    if (db_.dialect() == Dialect::Postgres) c->query("SELECT pg_advisory_xact_lock(7461)");
+    const Rows r = c->query(
         "INSERT INTO verify_jobs (bytes, address, state, created_at) SELECT $1, $2, 'queued', $3 "
         "WHERE (SELECT COUNT(*) FROM verify_jobs WHERE state = 'queued') < CAST($4 AS BIGINT) RETURNING id",
         {Param::bytes(bytes), Param(address), Param(now), Param(static_cast<long long>(queueLimit_))});
+    t.commit();
     if (r.empty()) return std::nullopt;
     return number(r[0][0]);
 }
@@ -57,7 +62,7 @@ VerifyJobs::State VerifyJobs::find(long long id) {
     return s;
 }
 
-std::optional<VerifyJobs::Claimed> VerifyJobs::claim(const std::string& worker, long long now, long long leaseUntil) {
+std::optional<VerifyJobs::Claimed> VerifyJobs::claim(const std::string& worker, long long leaseUntil) {
     // SKIP LOCKED: workers on several machines each take a different job
     // without waiting for one another. SQLite has one writer at a time, so
     // its plain subquery already hands each job to one worker.
@@ -68,7 +73,6 @@ std::optional<VerifyJobs::Claimed> VerifyJobs::claim(const std::string& worker, 
                                          "attempts = attempts + 1 WHERE id = (") +
                                  pick + ") AND state = 'queued' RETURNING id, bytes",
                              {Param(worker), Param(leaseUntil)});
-    (void)now;
     if (r.empty()) return std::nullopt;
     return Claimed{number(r[0][0]), r[0][1].value_or("")};
 }
@@ -179,7 +183,7 @@ void VerifyWorkers::work(int index) {
             // A read first: an idle worker polls without taking SQLite's write lock.
             if (jobs_.anyQueued()) {
                 const long long now = unixNow();
-                if (auto job = jobs_.claim(me, now, now + leaseSeconds(limits_))) {
+                if (auto job = jobs_.claim(me, now + leaseSeconds(limits_))) {
                     const VerifyOutcome o = runVerifyChild(program_, limits_, job->bytes);
                     if (auto verified = jobs_.finish(job->id, me, o, unixNow())) {
                         ++finished_;

@@ -40,7 +40,7 @@ public:
         std::string bytes;
     };
     // The oldest waiting job, now held by `worker` until `leaseUntil`.
-    std::optional<Claimed> claim(const std::string& worker, long long now, long long leaseUntil);
+    std::optional<Claimed> claim(const std::string& worker, long long leaseUntil);
     // Stores the outcome, and on a reproduced replay marks its game verified,
     // all in one transaction; nothing when the job is no longer this
     // worker's (its lease ran out and another took it). Returns the

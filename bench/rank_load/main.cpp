@@ -7,7 +7,7 @@
 // Every phase is bounded by a count and a time limit.
 //   vorla_rank_load --rank PATH --database URL [--rows N] [--submissions N] [--plain N]
 //                   [--requests N] [--clients N] [--latency-clients N] [--seconds S]
-//                   [--rate-limit N] [--replay FILE.vrp] [--replays N]
+//                   [--rate-limit N] [--threads N] [--replay FILE.vrp] [--replays N]
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -47,6 +47,7 @@ struct Options {
     int submissions = 20000, requests = 2000, clients = 16;
     int plain = 20000;       // one-row transactions for the database's own rate
     long long rateLimit = 30;  // the server's default: the figure is with it on
+    int threads = 0;           // the server's --threads (0: its default)
     std::string replay;  // a .vrp to verify through the server, --replays times
     int replays = 5;
     int latencyClients = 8;  // pages and API: readers at once
@@ -91,6 +92,7 @@ Server startServer(const Options& o) {
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     std::vector<std::string> args = {o.rank,         "--listen",      "127.0.0.1:0", "--database", o.database,
                                      "--rate-limit", std::to_string(o.rateLimit), "--trust-forwarded-for"};
+    if (o.threads > 0) args.insert(args.end(), {"--threads", std::to_string(o.threads)});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -190,6 +192,7 @@ int main(int argc, char** argv) {
         else if (k == "--replay") o.replay = v;
         else if (k == "--replays") o.replays = std::max(1, std::stoi(v));
         else if (k == "--plain") o.plain = std::max(1, std::stoi(v));
+        else if (k == "--threads") o.threads = std::stoi(v);
         else if (k == "--rate-limit") o.rateLimit = std::stoll(v);
         else {
             std::fprintf(stderr, "unknown option %s\n", k.c_str());
@@ -277,15 +280,17 @@ int main(int argc, char** argv) {
             RankStore store(*db);
             BoardCache cache(store);
             cache.entries("Hard", "", 100, 100000);  // the place, found once
-            auto timed = [&](auto read) {
-                const int n = 20;
+            auto timed = [&](auto read, int n) {
                 const auto t0 = Clock::now();
                 for (int i = 0; i < n; ++i) read();
                 return std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / n;
             };
-            queryFirst = timed([&] { store.leaderboard("Hard", "", 100, 0); });
-            queryDeep = timed([&] { cache.entries("Hard", "", 100, 100000); });
-            queryCounted = timed([&] { store.leaderboard("Hard", "", 100, 100000); });
+            // Alternated, so that whatever else the machine does falls on both.
+            for (int round = 0; round < 5; ++round) {
+                queryFirst += timed([&] { store.leaderboard("Hard", "", 100, 0); }, 40) / 5;
+                queryDeep += timed([&] { cache.entries("Hard", "", 100, 100000); }, 40) / 5;
+            }
+            queryCounted = timed([&] { store.leaderboard("Hard", "", 100, 100000); }, 10);
         }
 
         std::printf("database        %s\n", o.database.rfind("sqlite:", 0) == 0 ? "SQLite" : "PostgreSQL");

@@ -66,35 +66,44 @@ TEST_P(ScaleTest, FullVerificationQueueRefusesAtOnceAndVerifiersDrainIt) {
     // 202 for the places in the queue and 503 for the rest, without waiting
     // for any verification, and the server keeps answering everything else.
     test::RankProcess server(url_, {"--verify-workers", "0", "--verify-queue", "4", "--rate-limit", "1000"});
-    const int kClients = 16;
-    std::vector<int> statuses(kClients);
-    std::vector<std::string> jobs(kClients);
-    std::vector<std::thread> clients;
-    for (int i = 0; i < kClients; ++i)
-        clients.emplace_back([&, i] {
-            const test::Reply r = test::httpPost(server.port(), "/replays", "VRPL not really a replay " + std::to_string(i));
-            statuses[i] = r.status;
-            jobs[i] = r.body;
-        });
-    for (auto& c : clients) c.join();
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 202), 4);
-    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 503), kClients - 4);
-    EXPECT_EQ(test::httpGet(server.port(), "/healthz").status, 200);
-    EXPECT_EQ(test::httpGet(server.port(), target("meanwhile", "5")).status, 200);
+    for (const int clients : {16, 64}) {
+        std::vector<int> statuses(clients);
+        std::vector<std::string> answers(clients);
+        std::vector<std::thread> threads;
+        for (int i = 0; i < clients; ++i)
+            threads.emplace_back([&, i] {
+                // A connection the listener dropped (its backlog overflowed)
+                // is tried again, as any client would.
+                test::Reply r;
+                for (int attempt = 0; attempt < 5 && r.status == 0; ++attempt)
+                    r = test::httpPost(server.port(), "/replays", "VRPL not really a replay " + std::to_string(i));
+                statuses[i] = r.status;
+                answers[i] = r.body;
+            });
+        for (auto& t : threads) t.join();
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 202), 4) << clients << " clients";
+        EXPECT_EQ(std::count(statuses.begin(), statuses.end(), 503), clients - 4) << clients << " clients: " << [&] {
+            std::string all;
+            for (int s : statuses) all += std::to_string(s) + " ";
+            return all;
+        }();
+        EXPECT_EQ(test::httpGet(server.port(), "/healthz").status, 200);
+        EXPECT_EQ(test::httpGet(server.port(), target("meanwhile", std::to_string(clients))).status, 200);
 
-    // A verify-only process on the same database takes the jobs; each
-    // uploader finds its outcome at the job's address.
-    test::RankProcess verifier(url_, {"--verify-workers", "2"}, VORLA_RANK_BIN, false);
-    for (int i = 0; i < kClients; ++i) {
-        if (statuses[i] != 202) continue;
-        const size_t at = jobs[i].find("/replays/jobs/");
-        ASSERT_NE(at, std::string::npos) << jobs[i];
-        const std::string job = jobs[i].substr(at, jobs[i].find('"', at) - at);
-        EXPECT_EQ(until(server.port(), job, 400), 400) << job;  // not a replay, in the end
+        // A verify-only process on the same database takes the jobs; each
+        // uploader finds its outcome at the job's address.
+        test::RankProcess verifier(url_, {"--verify-workers", "2"}, VORLA_RANK_BIN, false);
+        for (int i = 0; i < clients; ++i) {
+            if (statuses[i] != 202) continue;
+            const size_t at = answers[i].find("/replays/jobs/");
+            ASSERT_NE(at, std::string::npos) << answers[i];
+            const std::string job = answers[i].substr(at, answers[i].find('"', at) - at);
+            EXPECT_EQ(until(server.port(), job, 400), 400) << job;  // not a replay, in the end
+        }
+        EXPECT_EQ(db_->query("SELECT id FROM verify_jobs WHERE state <> 'done'").size(), 0u);
+        EXPECT_EQ(verifier.stop(), 0);
+        EXPECT_NE(verifier.log().find("(4 replays verified)"), std::string::npos) << verifier.log();
     }
-    EXPECT_EQ(db_->query("SELECT id FROM verify_jobs WHERE state <> 'done'").size(), 0u);
-    EXPECT_EQ(verifier.stop(), 0);
-    EXPECT_NE(verifier.log().find("(4 replays verified)"), std::string::npos) << verifier.log();
     EXPECT_EQ(test::httpGet(server.port(), "/replays/jobs/999999").status, 404);
 }
 
