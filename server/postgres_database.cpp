@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <map>
 
 #include "server/database.h"
 #include "server/submission.h"
@@ -37,9 +38,14 @@ public:
             formats.push_back(p.blob ? 1 : 0);
         }
         const auto deadline = deadlineFromNow();
-        if (!PQsendQueryParams(conn_, sql.c_str(), int(params.size()), nullptr, values.data(), lengths.data(),
-                               formats.data(), 0))
-            fail(PQerrorMessage(conn_));
+        // Each statement is parsed and planned once per connection, not on
+        // every request: the server runs the same few again and again.
+        const std::string* name = prepared(sql, int(params.size()), deadline);
+        const int sent = name ? PQsendQueryPrepared(conn_, name->c_str(), int(params.size()), values.data(),
+                                                    lengths.data(), formats.data(), 0)
+                              : PQsendQueryParams(conn_, sql.c_str(), int(params.size()), nullptr, values.data(),
+                                                  lengths.data(), formats.data(), 0);
+        if (!sent) fail(PQerrorMessage(conn_));
         PGresult* r = collect(deadline);
         Rows rows;
         const int n = PQntuples(r), cols = PQnfields(r);
@@ -130,6 +136,18 @@ private:
         script(setup);
     }
 
+    // The name `sql` is prepared under on this connection; null once the
+    // cache is full (statements made up on the fly are not worth keeping).
+    const std::string* prepared(const std::string& sql, int params, Clock::time_point deadline) {
+        auto it = prepared_.find(sql);
+        if (it != prepared_.end()) return &it->second;
+        if (prepared_.size() >= kMaxPrepared) return nullptr;
+        const std::string name = "v" + std::to_string(prepared_.size() + 1);
+        if (!PQsendPrepare(conn_, name.c_str(), sql.c_str(), params, nullptr)) fail(PQerrorMessage(conn_));
+        PQclear(collect(deadline));
+        return &prepared_.emplace(sql, name).first->second;
+    }
+
     void ensureConnected() {
         if (!conn_) connect();
     }
@@ -137,6 +155,7 @@ private:
     void drop() {
         if (conn_) PQfinish(conn_);
         conn_ = nullptr;
+        prepared_.clear();  // they lived on the server's session
     }
 
     // Sends what is buffered and reads every result of the statement; the
@@ -199,9 +218,11 @@ private:
         return out;
     }
 
+    static constexpr size_t kMaxPrepared = 128;
     std::string url_;
     int timeoutMs_;
     PGconn* conn_ = nullptr;
+    std::map<std::string, std::string> prepared_;
 };
 
 }  // namespace
