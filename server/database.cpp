@@ -36,7 +36,7 @@ std::unique_ptr<Database> openDatabase(const std::string& url, int connections, 
     if (url.rfind("sqlite:", 0) == 0) {
         const std::string path = url.substr(7);
         if (path.empty()) throw DatabaseError("sqlite: needs a file path, e.g. sqlite:rank.db");
-        return std::make_unique<Database>(Dialect::Sqlite, openSqlite(path, connections), timeoutMs);
+        return std::make_unique<Database>(Dialect::Sqlite, openSqlite(path, connections, timeoutMs), timeoutMs);
     }
     if (url.rfind("postgresql://", 0) == 0 || url.rfind("postgres://", 0) == 0)
         return std::make_unique<Database>(Dialect::Postgres, openPostgres(url, connections, timeoutMs), timeoutMs);

@@ -125,7 +125,7 @@ private:
 // and its connection is dropped and made again on next use.
 std::unique_ptr<Database> openDatabase(const std::string& url, int connections, int timeoutMs = 0);
 
-std::vector<std::unique_ptr<Connection>> openSqlite(const std::string& path, int connections);
+std::vector<std::unique_ptr<Connection>> openSqlite(const std::string& path, int connections, int timeoutMs = 0);
 std::vector<std::unique_ptr<Connection>> openPostgres(const std::string& url, int connections, int timeoutMs);
 
 }  // namespace vorla::rank

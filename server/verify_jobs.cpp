@@ -169,6 +169,8 @@ void VerifyWorkers::work(int index) {
     const std::string me = name_ + ":" + std::to_string(index);
     long long seen = 0;
     auto lastTidy = std::chrono::steady_clock::time_point();
+    auto lastReported = std::chrono::steady_clock::time_point();
+    std::string lastError;
     for (;;) {
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -193,7 +195,14 @@ void VerifyWorkers::work(int index) {
                 }
             }
         } catch (const DatabaseError& e) {
-            std::fprintf(stderr, "vorla-rank: verification worker: %s\n", e.what());
+            // While the database is away every poll fails the same way: one
+            // line for it now and then, not four a second per worker.
+            const auto now = std::chrono::steady_clock::now();
+            if (e.what() != lastError || now - lastReported > std::chrono::seconds(30)) {
+                std::fprintf(stderr, "vorla-rank: verification worker: %s\n", e.what());
+                lastError = e.what();
+                lastReported = now;
+            }
         }
         if (worked) continue;
         // Idle: wait for a job of our own process, or poll for others' jobs.
