@@ -51,6 +51,7 @@ void SubmissionWriter::run() {
                 waiting_.pop_front();
             }
         }
+        const long long now = batch.back().now;
         try {
             write(batch);
         } catch (...) {
@@ -66,7 +67,10 @@ void SubmissionWriter::run() {
                 }
             }
             for (Item& item : batch) item.done.set_exception(std::current_exception());
+            continue;
         }
+        // Once everyone is answered: old counts go, at most once a minute.
+        if (rateLimit_ > 0) store_.sweepRateCounts(now);
     }
 }
 

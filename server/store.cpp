@@ -51,8 +51,13 @@ long long submissionLockKey(const Submission& s) {
 
 bool RankStore::allowRequest(const std::string& address, long long now, long long limit) {
     if (limit <= 0) return true;
-    auto c = db_.acquire();
-    return countRequests(*c, address, now, 1, limit) == 1;
+    bool allowed;
+    {
+        auto c = db_.acquire();
+        allowed = countRequests(*c, address, now, 1, limit) == 1;
+    }
+    sweepRateCounts(now);
+    return allowed;
 }
 
 long long RankStore::countRequests(Connection& c, const std::string& address, long long now, long long count,
@@ -70,10 +75,19 @@ long long RankStore::countRequests(Connection& c, const std::string& address, lo
     // Whole requests only: a carried fraction still takes a whole place.
     const long long carried = (previous * (60 - now % 60) + 59) / 60;
     const long long allowed = std::clamp(limit - carried - (total - count), 0LL, count);
-    long long swept = sweptMinute_.load();
-    if (swept < minute && sweptMinute_.compare_exchange_strong(swept, minute))
-        c.query("DELETE FROM rate_counts WHERE minute < $1", {Param(minute - 1)});
     return allowed;
+}
+
+void RankStore::sweepRateCounts(long long now) {
+    const long long minute = now / 60;
+    long long swept = sweptMinute_.load();
+    if (swept >= minute || !sweptMinute_.compare_exchange_strong(swept, minute)) return;
+    try {
+        db_.query("DELETE FROM rate_counts WHERE minute < $1", {Param(minute - 1)});
+    } catch (const DatabaseError&) {
+        // Two servers sweeping at once may trip over each other: what is
+        // left goes with the next minute's sweep.
+    }
 }
 
 Added RankStore::add(const Submission& s, const std::string& address, long long now) {

@@ -45,10 +45,14 @@ public:
     // within `limit`. The window slides: the previous minute's count weighs
     // as much as the part of it still within sixty seconds, so a burst
     // across the turn of a minute is no double allowance. The cost is a few
-    // index lookups whatever the table holds; counts older than the previous
-    // minute are swept out at most once a minute per server.
+    // index lookups whatever the table holds.
     long long countRequests(Connection& c, const std::string& address, long long now, long long count,
                             long long limit);
+    // Forgets the counts older than the previous minute, at most once a
+    // minute per server, in a transaction of its own (inside a batch it
+    // could make two servers' transactions wait on each other). With the
+    // index on the minute it costs what it removes, not the table's size.
+    void sweepRateCounts(long long now);
 
     // Stores a checked submission, unless the very same one (every field) was
     // stored within the last ten minutes.
