@@ -48,8 +48,8 @@ struct Options {
     int plain = 20000;       // one-row transactions for the database's own rate
     long long rateLimit = 30;  // the server's default: the figure is with it on
     int threads = 0;           // the server's --threads (0: its default)
-    std::string replay;  // a .vrp to verify through the server, --replays times
-    int replays = 5;
+    std::string replay;  // a .vrp uploaded by --replays clients at once
+    int replays = 64;
     int latencyClients = 8;  // pages and API: readers at once
     double seconds = 30;
 };
@@ -251,21 +251,60 @@ int main(int argc, char** argv) {
         };
         const auto first = hammer(server.port, o.latencyClients, o.requests, o.seconds, paged(0), &firsts, &firstTime);
         const auto deep = hammer(server.port, o.latencyClients, o.requests, o.seconds, paged(100000), &deeps, &deepTime);
-        // Each POST runs the whole verification; the answer is 409 after the
-        // first (no game waiting for it), which still means a full run.
-        std::vector<double> verify;
-        std::string verifyStatus;
+        // --replays uploaders at once (each from an address of its own), as
+        // a burst of costly verifications arrives: how many are queued and
+        // how many refused, how fast they are answered, how long the queued
+        // ones take to verify, and /healthz asked every 10 ms meanwhile.
+        std::vector<double> posted, verified, health;
+        int queued = 0, refused = 0, other = 0;
+        std::string outcomes;
         if (!o.replay.empty()) {
             std::ifstream in(o.replay, std::ios::binary);
             const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-            httplib::Client client("127.0.0.1", server.port);
-            client.set_read_timeout(120);
-            for (int i = 0; i < o.replays; ++i) {
-                const auto t0 = Clock::now();
-                auto r = client.Post("/replays", bytes, "application/octet-stream");
-                verify.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
-                verifyStatus += (verifyStatus.empty() ? "" : ",") + std::to_string(r ? r->status : 0);
-            }
+            std::mutex mutex;
+            std::atomic<bool> done{false};
+            std::thread prober([&] {
+                httplib::Client client("127.0.0.1", server.port);
+                client.set_keep_alive(true);
+                while (!done) {
+                    const auto t0 = Clock::now();
+                    client.Get("/healthz");
+                    health.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+            });
+            std::vector<std::thread> uploaders;
+            for (int i = 0; i < o.replays; ++i)
+                uploaders.emplace_back([&, i] {
+                    httplib::Client client("127.0.0.1", server.port);
+                    client.set_read_timeout(120);
+                    const auto t0 = Clock::now();
+                    auto r = client.Post("/replays", {{"X-Forwarded-For", "10.200.0." + std::to_string(i % 250)}}, bytes,
+                                         "application/octet-stream");
+                    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+                    std::smatch m;
+                    std::string job;
+                    if (r && r->status == 202 && std::regex_search(r->body, m, std::regex("/replays/jobs/[0-9]+"))) job = m[0];
+                    {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        posted.push_back(ms);
+                        (r && r->status == 202 ? queued : r && r->status == 503 ? refused : other)++;
+                    }
+                    if (job.empty()) return;
+                    for (int poll = 0; poll < 2400; ++poll) {
+                        auto j = client.Get(job);
+                        if (j && j->status != 202) {
+                            std::lock_guard<std::mutex> lock(mutex);
+                            verified.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+                            outcomes += (outcomes.empty() ? "" : ",") + std::to_string(j->status);
+                            return;
+                        }
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    }
+                });
+            for (auto& u : uploaders) u.join();
+            done = true;
+            prober.join();
         }
         kill(server.pid, SIGTERM);
         int status = 0;
@@ -313,9 +352,18 @@ int main(int argc, char** argv) {
         std::printf("query ms        first page %.2f, offset 1e5 from its place %.2f (%.2fx), counted %.2f (%.2fx)\n",
                     queryFirst, queryDeep, queryDeep / std::max(queryFirst, 1e-9), queryCounted,
                     queryCounted / std::max(queryFirst, 1e-9));
-        if (!verify.empty())
-            std::printf("replay p50/max  %.0f / %.0f ms  (%s, answers %s)\n", percentile(verify, 0.5),
-                        *std::max_element(verify.begin(), verify.end()), o.replay.c_str(), verifyStatus.c_str());
+        if (!posted.empty()) {
+            std::printf("uploads         %d at once: %d queued (202), %d refused (503), %d other; answered p50/max %.1f / %.1f ms\n",
+                        o.replays, queued, refused, other, percentile(posted, 0.5),
+                        *std::max_element(posted.begin(), posted.end()));
+            if (!verified.empty())
+                std::printf("verified        %zu, upload to outcome p50/max %.0f / %.0f ms (answers %s)\n", verified.size(),
+                            percentile(verified, 0.5), *std::max_element(verified.begin(), verified.end()),
+                            outcomes.c_str());
+            std::printf("healthz meanwhile p50/p99/max %.2f / %.2f / %.2f ms  (%zu probes)\n", percentile(health, 0.5),
+                        percentile(health, 0.99), health.empty() ? 0.0 : *std::max_element(health.begin(), health.end()),
+                        health.size());
+        }
         std::printf("server exit     %d\n", WIFEXITED(status) ? WEXITSTATUS(status) : -1);
         return accepted > 0 && pages > 0 && apis > 0 && deeps > 0 ? 0 : 1;
     } catch (const std::exception& e) {
