@@ -10,6 +10,7 @@
 #include <libpq-fe.h>
 #include <poll.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -23,12 +24,39 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+long long nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Shared by a pool's connections: once the database has let a statement run
+// past its deadline, the others do not each wait the full deadline for it
+// too. For a second every statement fails at once; then one caller tries
+// (the others still fail at once) and its success or timeout decides.
+struct Breaker {
+    std::atomic<long long> openUntilMs{0};  // 0: closed, the database answers
+
+    bool mayAsk(int timeoutMs) {
+        long long until = openUntilMs.load();
+        if (until == 0) return true;
+        const long long now = nowMs();
+        return now >= until && openUntilMs.compare_exchange_strong(until, now + timeoutMs + 1000);
+    }
+    void answered() {
+        if (openUntilMs.load() != 0) openUntilMs.store(0);
+    }
+    void timedOut() { openUntilMs.store(nowMs() + 1000); }
+};
+
 class PostgresConnection : public Connection {
 public:
-    PostgresConnection(std::string url, int timeoutMs) : url_(std::move(url)), timeoutMs_(timeoutMs) { connect(); }
+    PostgresConnection(std::string url, int timeoutMs, std::shared_ptr<Breaker> breaker)
+        : url_(std::move(url)), timeoutMs_(timeoutMs), breaker_(std::move(breaker)) {
+        connect();
+    }
     ~PostgresConnection() override { drop(); }
 
     Rows query(const std::string& sql, const std::vector<Param>& params) override {
+        askable();
         ensureConnected();
         std::vector<const char*> values;
         std::vector<int> lengths, formats;
@@ -67,16 +95,18 @@ public:
     }
 
     void script(const std::string& sql) override {
+        askable();
         ensureConnected();
-        const auto deadline = deadlineFromNow();
-        if (!PQsendQuery(conn_, sql.c_str())) fail(PQerrorMessage(conn_));
-        PQclear(collect(deadline));
+        run(sql);
     }
     void begin() override { script("BEGIN"); }
     void commit() override { script("COMMIT"); }
     void rollback() override {
-        // Nothing to undo on a connection that is gone: the server rolled it back.
-        if (conn_) script("ROLLBACK");
+        // Nothing to undo on a connection that is gone: the server rolled it
+        // back. Never held back by the breaker: a connection must not go
+        // back to the pool inside a transaction that someone else would
+        // then commit.
+        if (conn_) run("ROLLBACK");
     }
 
 private:
@@ -119,6 +149,7 @@ private:
             }
             if (!waitFor(s == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline)) {
                 drop();
+                breaker_->timedOut();
                 throw DatabaseError("PostgreSQL did not answer the connection within " + std::to_string(timeoutMs_) +
                                     " ms");
             }
@@ -133,7 +164,7 @@ private:
             setup += "; SET statement_timeout = " + std::to_string(timeoutMs_ + 500) +
                      "; SET idle_in_transaction_session_timeout = 30000";
         }
-        script(setup);
+        run(setup);
     }
 
     // The name `sql` is prepared under on this connection; null once the
@@ -146,6 +177,17 @@ private:
         if (!PQsendPrepare(conn_, name.c_str(), sql.c_str(), params, nullptr)) fail(PQerrorMessage(conn_));
         PQclear(collect(deadline));
         return &prepared_.emplace(sql, name).first->second;
+    }
+
+    void run(const std::string& sql) {
+        const auto deadline = deadlineFromNow();
+        if (!PQsendQuery(conn_, sql.c_str())) fail(PQerrorMessage(conn_));
+        PQclear(collect(deadline));
+    }
+
+    void askable() {
+        if (timeoutMs_ > 0 && !breaker_->mayAsk(timeoutMs_))
+            throw DatabaseError("PostgreSQL did not answer a moment ago; not asking again yet");
     }
 
     void ensureConnected() {
@@ -197,11 +239,13 @@ private:
             if (PQstatus(conn_) == CONNECTION_BAD) drop();
             throw DatabaseError("PostgreSQL: " + error);
         }
+        breaker_->answered();
         return last;
     }
 
     [[noreturn]] void timedOut() {
         drop();
+        breaker_->timedOut();
         throw DatabaseError("PostgreSQL did not answer within " + std::to_string(timeoutMs_) + " ms");
     }
 
@@ -221,6 +265,7 @@ private:
     static constexpr size_t kMaxPrepared = 128;
     std::string url_;
     int timeoutMs_;
+    std::shared_ptr<Breaker> breaker_;
     PGconn* conn_ = nullptr;
     std::map<std::string, std::string> prepared_;
 };
@@ -229,7 +274,8 @@ private:
 
 std::vector<std::unique_ptr<Connection>> openPostgres(const std::string& url, int connections, int timeoutMs) {
     std::vector<std::unique_ptr<Connection>> pool;
-    for (int i = 0; i < connections; ++i) pool.push_back(std::make_unique<PostgresConnection>(url, timeoutMs));
+    auto breaker = std::make_shared<Breaker>();
+    for (int i = 0; i < connections; ++i) pool.push_back(std::make_unique<PostgresConnection>(url, timeoutMs, breaker));
     return pool;
 }
 

@@ -269,6 +269,32 @@ TEST_P(ScaleTest, FrozenPostgresGets503AndThenRecovers) {
     EXPECT_TRUE(server.running());
 }
 
+TEST_P(ScaleTest, FrozenPostgresConnectionComesBack) {
+    // One connection, so it is the one that timed out and was dropped: it
+    // must be made again once the database answers, whatever the statements
+    // in between were told while it did not.
+    if (!postgres()) GTEST_SKIP() << "a PostgreSQL server process to freeze";
+    auto db = openDatabase(url_, 1, 500);
+    ASSERT_EQ(db->query("SELECT 1").size(), 1u);
+    {
+        FrozenCluster frozen;
+        ASSERT_TRUE(frozen.frozen());
+        EXPECT_THROW(db->query("SELECT 1"), DatabaseError);  // past the deadline
+        EXPECT_THROW(db->query("SELECT 1"), DatabaseError);  // at once, or past another
+        auto c = db->acquire();
+        EXPECT_THROW(Transaction t(*c), DatabaseError);
+    }
+    bool back = false;
+    for (int i = 0; i < 100 && !back; ++i) {
+        try {
+            back = db->query("SELECT 1").size() == 1;
+        } catch (const DatabaseError&) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    EXPECT_TRUE(back);
+}
+
 TEST_P(ScaleTest, DeepPagesMatchTheCountedOnes) {
     // Ties across the remembered places are where a page found from a
     // known (score, id) could drop or repeat a game.
