@@ -16,7 +16,9 @@
 #include "server/database.h"
 #include "server/migrations.h"
 #include "server/server.h"
+#include "server/service.h"
 #include "server/store.h"
+#include "server/verify_jobs.h"
 #include "server/verify_pool.h"
 
 namespace {
@@ -25,13 +27,28 @@ const char kUsage[] =
     "usage: vorla-rank [--listen HOST:PORT] [--database URL] [options]\n"
     "  --listen HOST:PORT        where to listen (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --database URL            sqlite:PATH (default sqlite:rank.db) or postgresql://...\n"
-    "  --rate-limit N            ranking submissions per address and minute (default 30, 0: none)\n"
-    "  --threads N               request handlers run at once, i.e. database work (default 8);\n"
-    "                            connections are all served by one event loop, whatever N is\n"
-    "  --connections-per-address N  connections one address may hold open (default 128, 0: no cap;\n"
-    "                            off with --trust-forwarded-for, where the balancer connects)\n"
-    "  --verify-workers N        replays verified at once (default 2)\n"
+    "  --rate-limit N            ranking submissions per address over any 60 s (default 30, 0: none;
+"
+    "                            replay uploads have the same limit, counted apart)
+"
+    "  --threads N               request handlers run at once, i.e. database work (default 8);
+"
+    "                            connections are all served by one event loop, whatever N is
+"
+    "  --connections-per-address N  connections one address may hold open (default 128, 0: no cap;
+"
+    "                            off with --trust-forwarded-for, where the balancer connects)
+"
+    "  --verify-workers N        replays this process verifies at once (default 2; 0: none, leave
+"
+    "                            them to --verify-only processes)
+"
     "  --verify-cpu-seconds N    CPU time one replay may take (default 5)\n"
+    "  --verify-queue N          replays waiting for a verifier before uploads get 503 (default 16)\n"
+    "  --verify-only             serve nothing: only verify the replays waiting in the database\n"
+    "                            (PostgreSQL shared with the servers; add as many as needed)\n"
+    "  --db-timeout-ms N         longest wait for the database before a request gets 503\n"
+    "                            (default 1500)\n"
     "  --trust-forwarded-for     behind a load balancer: take the client from X-Forwarded-For\n";
 
 [[noreturn]] void usage(const std::string& problem) {
@@ -56,6 +73,8 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:8080", url = "sqlite:rank.db";
     ServerOptions options;
     VerifyLimits limits;
+    bool verifyOnly = false;
+    int dbTimeoutMs = 1500;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -68,7 +87,10 @@ int main(int argc, char** argv) {
         else if (arg == "--threads") options.threads = std::max(1, number(value(), "--threads"));
         else if (arg == "--connections-per-address")
             options.connectionsPerAddress = number(value(), "--connections-per-address");
-        else if (arg == "--verify-workers") limits.workers = std::max(1, number(value(), "--verify-workers"));
+        else if (arg == "--verify-workers") limits.workers = number(value(), "--verify-workers");
+        else if (arg == "--verify-queue") limits.queue = size_t(std::max(1, number(value(), "--verify-queue")));
+        else if (arg == "--verify-only") verifyOnly = true;
+        else if (arg == "--db-timeout-ms") dbTimeoutMs = number(value(), "--db-timeout-ms");
         else if (arg == "--verify-cpu-seconds") limits.cpuSeconds = std::max(1, number(value(), "--verify-cpu-seconds"));
         else if (arg == "--trust-forwarded-for") options.trustForwardedFor = true;
         else if (arg == "--help" || arg == "-h") {
@@ -91,18 +113,53 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // A SIGXFSZ (a file-size limit) would kill the server mid-write: a
+    // failed write is an error the request answers with 503 instead.
+    signal(SIGXFSZ, SIG_IGN);
+
     try {
-        auto db = openDatabase(url, options.threads);
-        const int applied = migrate(*db);
+        if (verifyOnly) {
+            if (limits.workers < 1) usage("--verify-only needs at least one --verify-workers");
+            migrate(*openDatabase(url, 1));
+            auto db = openDatabase(url, limits.workers + 1, dbTimeoutMs);
+            VerifyJobs jobs(*db, limits.queue);
+            std::printf("vorla-rank verifying replays (database %s, %d worker%s)\n",
+                        db->dialect() == Dialect::Sqlite ? url.c_str() : "postgresql", limits.workers,
+                        limits.workers == 1 ? "" : "s");
+            std::fflush(stdout);
+            long long done = 0;
+            {
+                VerifyWorkers workers(*db, jobs, "/proc/self/exe", limits);
+                int sig = 0;
+                sigwait(&stopSignals, &sig);
+                done = workers.finished();
+            }  // the jobs under way are finished first
+            std::printf("vorla-rank stopped (%lld replay%s verified)\n", done, done == 1 ? "" : "s");
+            return 0;
+        }
+        // Request threads, the submission writer and the verifiers each
+        // need a connection; a pool short of them would make them wait.
+        // Migrations may rightly take long (a new index on a big table, or
+        // waiting for another server's): on a connection of their own,
+        // without the requests' deadline.
+        const int applied = migrate(*openDatabase(url, 1));
+        auto db = openDatabase(url, options.threads + limits.workers + 4, dbTimeoutMs);
         RankStore store(*db);
         // Replays verified by an older server: their games belong to their submissions too.
         if (const int older = store.fingerprintOlderReplays())
             std::printf("vorla-rank: kept the fingerprints of %d replays verified before\n", older);
+        VerifyJobs jobs(*db, limits.queue);
+        RankService service(*db, store, options.rateLimit, &jobs);
         // Each child runs this very program: /proc/self/exe still reaches it
         // after a rebuild has replaced (unlinked) the file we started from,
         // where the path would name a missing or newer file.
-        auto verifier = std::make_unique<VerifyPool>("/proc/self/exe", limits);
-        RankServer server(store, verifier.get(), options);
+        std::unique_ptr<VerifyWorkers> verifier;
+        if (limits.workers > 0) {
+            verifier = std::make_unique<VerifyWorkers>(*db, jobs, "/proc/self/exe", limits,
+                                                       [&service](const std::string& d) { service.changed(d); });
+            service.setWorkers(verifier.get());
+        }
+        RankServer server(store, service, options);
         const int bound = server.bind(host, port);
         if (bound < 0) {
             std::fprintf(stderr, "vorla-rank: cannot listen on %s (in use, or not an address of this machine)\n",
@@ -129,6 +186,7 @@ int main(int argc, char** argv) {
         finished = true;
         kill(getpid(), SIGTERM);  // wakes the waiter when the server stopped on its own
         waiter.join();
+        service.setWorkers(nullptr);
         verifier.reset();  // replays under way finish before the database closes
         std::printf("vorla-rank stopped\n");
         return ok ? 0 : 1;

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Load figures for vorla-rank with a million stored submissions, on SQLite and
-# on a throw-away PostgreSQL cluster; everything stays on this machine.
+# on a throw-away PostgreSQL cluster that flushes its commits (fsync on); each
+# run prints the server's submissions/s next to the one-row-per-transaction
+# rate of the same database on this machine. Everything stays on loopback.
 #   bench/rank_load.sh [BUILD_DIR] [extra vorla_rank_load options]
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,9 +25,9 @@ trap cleanup EXIT
 echo "== SQLite"
 "$LOAD" --rank "$RANK" --database "sqlite:$WORK/rank.db" "$@"
 
-echo "== PostgreSQL"
+echo "== PostgreSQL (fsync on)"
 mkdir "$WORK/pg"
-if URL=$("$ROOT/tests/server/pg_cluster.sh" start "$WORK/pg" $$); then
+if URL=$(PG_CLUSTER_FSYNC=on "$ROOT/tests/server/pg_cluster.sh" start "$WORK/pg" $$); then
     PG_UP=1
     "$LOAD" --rank "$RANK" --database "$URL" "$@"
 else

@@ -34,8 +34,9 @@ window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
 hardening_packages=(clang libclang-rt-14-dev)
 # Ranking server tests: cpp-httplib as their HTTP client, wrk for the load
 # bench, a PostgreSQL cluster of their own, the leaderboard page in headless
-# Chromium, and curl and sqlite3 for the shell tests.
-server_test_packages=(libcpp-httplib-dev wrk postgresql chromium curl sqlite3)
+# Chromium, curl and sqlite3 for the shell tests, and nginx in front of
+# several servers for the scale-out test.
+server_test_packages=(libcpp-httplib-dev wrk postgresql chromium curl sqlite3 nginx-light)
 
 packages=("${build_packages[@]}")
 case "${1:-}" in

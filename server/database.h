@@ -82,7 +82,10 @@ private:
 
 class Database {
 public:
-    Database(Dialect dialect, std::vector<std::unique_ptr<Connection>> connections);
+    // `waitMs`: how long acquire() waits for a free connection before it
+    // gives up (0: for ever), so a stuck database turns into an error the
+    // request can answer instead of a queue that grows.
+    Database(Dialect dialect, std::vector<std::unique_ptr<Connection>> connections, int waitMs = 0);
     Dialect dialect() const { return dialect_; }
 
     // A connection of the pool for as long as the lease lives.
@@ -109,15 +112,20 @@ private:
     Dialect dialect_;
     std::vector<std::unique_ptr<Connection>> all_;
     std::vector<Connection*> free_;
+    int waitMs_ = 0;
     std::mutex mutex_;
     std::condition_variable available_;
 };
 
 // "sqlite:PATH" or "postgresql://..." (also "postgres://..."); a pool of
 // `connections` connections. Throws DatabaseError when it cannot connect.
-std::unique_ptr<Database> openDatabase(const std::string& url, int connections);
+// `timeoutMs` bounds every wait on the database: connecting, each statement
+// and waiting for a free connection (0: no bound, for tools and migrations
+// that may rightly take long). A statement past it fails with DatabaseError
+// and its connection is dropped and made again on next use.
+std::unique_ptr<Database> openDatabase(const std::string& url, int connections, int timeoutMs = 0);
 
-std::vector<std::unique_ptr<Connection>> openSqlite(const std::string& path, int connections);
-std::vector<std::unique_ptr<Connection>> openPostgres(const std::string& url, int connections);
+std::vector<std::unique_ptr<Connection>> openSqlite(const std::string& path, int connections, int timeoutMs = 0);
+std::vector<std::unique_ptr<Connection>> openPostgres(const std::string& url, int connections, int timeoutMs);
 
 }  // namespace vorla::rank

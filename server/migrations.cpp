@@ -49,6 +49,28 @@ CREATE TABLE replay_fingerprints (
     received_at BIGINT NOT NULL
 );
 )sql"},
+        {4, R"sql(
+CREATE INDEX rate_counts_minute ON rate_counts (minute);
+CREATE TABLE health_probe (
+    id INTEGER PRIMARY KEY,
+    at BIGINT NOT NULL
+);
+CREATE TABLE verify_jobs (
+    id {id},
+    bytes {blob} NOT NULL,
+    address TEXT NOT NULL,
+    state TEXT NOT NULL,
+    created_at BIGINT NOT NULL,
+    claimed_by TEXT,
+    lease_until BIGINT,
+    attempts INTEGER NOT NULL DEFAULT 0,
+    finished_at BIGINT,
+    status INTEGER,
+    answer TEXT
+);
+CREATE INDEX verify_jobs_state ON verify_jobs (state, id);
+CREATE INDEX verify_jobs_finished ON verify_jobs (finished_at);
+)sql"},
     };
     return all;
 }

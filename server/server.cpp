@@ -5,10 +5,9 @@
 
 #include <ctime>
 
-#include "replay/fingerprint.h"
 #include "server/pages.h"
 #include "server/place.h"
-#include "server/verify_pool.h"
+#include "server/service.h"
 
 namespace vorla::rank {
 
@@ -37,34 +36,22 @@ Response html(int status, const std::string& body) {
     return res;
 }
 
-// A whole number within [low, high], or `fallback` when absent; nullopt when malformed.
-std::optional<int> boundedInt(const std::map<std::string, std::string>& q, const char* key, int fallback, int low,
-                              int high) {
-    auto it = q.find(key);
-    if (it == q.end() || it->second.empty()) return fallback;
-    const std::string& s = it->second;
-    if (s.size() > 9 || s.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-    const int n = std::stoi(s);
-    if (n < low || n > high) return std::nullopt;
-    return n;
+// An answer of the service, as the HTTP layer sends it.
+Response reply(const Answer& a) {
+    Response res;
+    res.status = a.status;
+    res.contentType = a.contentType;
+    for (const auto& [name, value] : a.headers) res.headers.emplace_back(name, value);
+    res.body = a.body;
+    return res;
 }
-
-std::string outcomeJson(const char* status, const VerifyOutcome& o, const std::string& extra = "") {
-    std::string out = std::string("{\"status\":\"") + status + "\"";
-    if (!o.error.empty()) out += ",\"error\":" + jsonString(o.error);
-    out += extra;
-    if (!o.json.empty()) out += ",\"verifier\":" + o.json;
-    return out + "}\n";
-}
-
-constexpr int kMaxOffset = 100000;  // deeper pages are a scan, not a ranking
 
 }  // namespace
 
-RankServer::RankServer(RankStore& store, VerifyPool* verifier, ServerOptions options)
+RankServer::RankServer(RankStore& store, RankService& service, ServerOptions options)
     : now([] { return static_cast<long long>(std::time(nullptr)); }),
       store_(store),
-      verifier_(verifier),
+      service_(service),
       options_(options) {
     HttpLimits limits;
     limits.threads = options_.threads > 0 ? options_.threads : 1;
@@ -83,52 +70,14 @@ void RankServer::stop() { http_->stop(); }
 Routes RankServer::routes() {
     Routes r;
 
-    r.get("/index.php", [this](const Request& req) {
-        const long long t = now();
-        if (!store_.allowRequest(req.client, t, options_.rateLimit))
-            return text(429, "Too Many Requests");
-        const Verdict v = checkSubmission(req.target);
-        if (v.status != 200) return text(v.status, v.reason);
-        store_.add(v.submission, req.client, t);
-        return text(200, "OK");
-    });
+    r.get("/index.php", [this](const Request& req) { return reply(service_.submit(req.target, req.client, now())); });
 
-    // A replay waits for its verification: the slow lane.
-    r.post("/replays", [this](const Request& req) {
-        if (req.body.empty()) return json(400, "{\"status\":\"invalid\",\"error\":\"empty body\"}\n");
-        if (!verifier_) return json(503, "{\"status\":\"unavailable\",\"error\":\"replays are not taken here\"}\n");
-        const VerifyOutcome o = verifier_->verify(req.body);
-        switch (o.kind) {
-            case VerifyOutcome::Kind::Busy: return json(503, outcomeJson("busy", o));
-            case VerifyOutcome::Kind::Invalid: return json(400, outcomeJson("invalid", o));
-            case VerifyOutcome::Kind::Failed: return json(422, outcomeJson("failed", o));
-            case VerifyOutcome::Kind::Mismatch: return json(422, outcomeJson("mismatch", o));
-            case VerifyOutcome::Kind::Reproduced: break;
-        }
-        const auto match = store_.matchUnverified(o.recorded);
-        if (!match) {
-            VerifyOutcome noMatch = o;
-            noMatch.error = "no unverified submission matches this replay";
-            return json(409, outcomeJson("unmatched", noMatch));
-        }
-        // One game, one verified submission: a renamed or resent copy is refused.
-        const auto prints = replayFingerprints(req.body);
-        if (!store_.claimReplay(prints, *match, now())) {
-            VerifyOutcome seen = o;
-            seen.error = "this game's replay was already verified for a submission";
-            return json(409, outcomeJson("duplicate", seen));
-        }
-        const auto id = store_.attachReplay(*match, req.body, o.ticks, o.json, now());
-        if (!id) {
-            VerifyOutcome taken = o;
-            taken.error = "the matching submission was verified by another upload";
-            return json(409, outcomeJson("unmatched", taken));
-        }
-        return json(200,
-             outcomeJson("reproduced", o,
-                         ",\"submission\":" + std::to_string(*match) + ",\"replay\":\"/replays/" + std::to_string(*id) +
-                             ".vrp\""));
-    }, Lane::Slow);
+    // An upload is only queued (verification runs elsewhere), but it still
+    // goes on a lane of its own: a flood of them never delays the rest.
+    r.post("/replays", [this](const Request& req) { return reply(service_.uploadReplay(req.body, req.client, now())); },
+           Lane::Slow);
+
+    r.get(R"(/replays/jobs/(\d{1,18}))", [this](const Request& req) { return reply(service_.job(std::stoll(req.matches[1]))); });
 
     r.get(R"(/replays/(\d{1,18})\.vrp)", [this](const Request& req) {
         const auto bytes = store_.replayBytes(std::stoll(req.matches[1]));
@@ -140,18 +89,7 @@ Routes RankServer::routes() {
         return res;
     });
 
-    r.get("/", [this](const Request& req) {
-        const auto q = parseQuery(req.target);
-        if (!q) return html(400, errorPage(400, "Malformed query."));
-        BoardView view;
-        view.difficulty = q->count("difficulty") ? q->at("difficulty") : "Normal";
-        view.character = q->count("character") ? q->at("character") : "";
-        if (!isDifficulty(view.difficulty)) return html(400, errorPage(400, "Unknown difficulty."));
-        if (!view.character.empty() && !isCharacter(view.character))
-            return html(400, errorPage(400, "Unknown heroine."));
-        view.entries = store_.leaderboard(view.difficulty, view.character, kBoardSize, 0);
-        return html(200, leaderboardPage(view));
-    });
+    r.get("/", [this](const Request& req) { return reply(service_.board(req.target)); });
 
     r.get("/player/(.+)", [this](const Request& req) {
         // The path arrives decoded; a name may be raw GBK from an old client.
@@ -161,23 +99,7 @@ Routes RankServer::routes() {
         return html(200, playerPage(*name, store_.playerGames(*name, kBoardSize)));
     });
 
-    r.get("/api/scores", [this](const Request& req) {
-        const auto q = parseQuery(req.target);
-        if (!q) return json(400, "{\"error\":\"malformed query\"}\n");
-        BoardView view;
-        view.difficulty = q->count("difficulty") && !q->at("difficulty").empty() ? q->at("difficulty") : "Normal";
-        view.character = q->count("character") ? q->at("character") : "";
-        if (!isDifficulty(view.difficulty)) return json(400, "{\"error\":\"unknown difficulty\"}\n");
-        if (!view.character.empty() && !isCharacter(view.character))
-            return json(400, "{\"error\":\"unknown character\"}\n");
-        const auto limit = boundedInt(*q, "limit", kBoardSize, 1, kBoardSize);
-        const auto offset = boundedInt(*q, "offset", 0, 0, kMaxOffset);
-        if (!limit) return json(400, "{\"error\":\"limit must be 1-100\"}\n");
-        if (!offset) return json(400, "{\"error\":\"offset must be 0-100000\"}\n");
-        view.offset = *offset;
-        view.entries = store_.leaderboard(view.difficulty, view.character, *limit, *offset);
-        return json(200, entriesJson(view));
-    });
+    r.get("/api/scores", [this](const Request& req) { return reply(service_.scores(req.target)); });
 
     r.get("/api/place", [this](const Request& req) {
         const auto q = parseQuery(req.target);

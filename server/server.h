@@ -10,7 +10,7 @@
 
 namespace vorla::rank {
 
-class VerifyPool;
+class RankService;
 
 struct ServerOptions {
     long long rateLimit = 30;  // ranking GETs per address and minute; 0: no limit
@@ -23,8 +23,8 @@ inline constexpr size_t kMaxReplayBytes = 256 * 1024;
 
 class RankServer {
 public:
-    // `verifier` may be null: replays are then refused with 503.
-    RankServer(RankStore& store, VerifyPool* verifier, ServerOptions options);
+    // The routes' answers come from `service`.
+    RankServer(RankStore& store, RankService& service, ServerOptions options);
     ~RankServer();
 
     // Binds HOST:PORT (port 0: any free port); returns the port, or -1.
@@ -39,7 +39,7 @@ public:
 private:
     Routes routes();
     RankStore& store_;
-    VerifyPool* verifier_;
+    RankService& service_;
     ServerOptions options_;
     std::unique_ptr<HttpServer> http_;
 };

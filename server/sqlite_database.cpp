@@ -13,14 +13,17 @@ namespace {
 
 class SqliteConnection : public Connection {
 public:
-    SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writeLock) : writeLock_(std::move(writeLock)) {
+    SqliteConnection(const std::string& path, std::shared_ptr<std::mutex> writeLock, int timeoutMs)
+        : writeLock_(std::move(writeLock)) {
         if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                             nullptr) != SQLITE_OK) {
             std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
             sqlite3_close(db_);
             throw DatabaseError("cannot open SQLite database " + path + ": " + why);
         }
-        sqlite3_busy_timeout(db_, 5000);  // another process (a second server) writing
+        // Another process (a second server, a verifier) writing: wait for it,
+        // but no longer than a request may wait for the database.
+        sqlite3_busy_timeout(db_, timeoutMs > 0 ? timeoutMs : 5000);
         script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     }
     ~SqliteConnection() override {
@@ -131,10 +134,10 @@ private:
 
 }  // namespace
 
-std::vector<std::unique_ptr<Connection>> openSqlite(const std::string& path, int connections) {
+std::vector<std::unique_ptr<Connection>> openSqlite(const std::string& path, int connections, int timeoutMs) {
     auto writeLock = std::make_shared<std::mutex>();
     std::vector<std::unique_ptr<Connection>> pool;
-    for (int i = 0; i < connections; ++i) pool.push_back(std::make_unique<SqliteConnection>(path, writeLock));
+    for (int i = 0; i < connections; ++i) pool.push_back(std::make_unique<SqliteConnection>(path, writeLock, timeoutMs));
     return pool;
 }
 

@@ -1,4 +1,4 @@
-// The verification workers and the child process each replay runs in.
+// The child process each replay is verified in.
 #include "server/verify_pool.h"
 
 #include <fcntl.h>
@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <sstream>
+#include <vector>
 
 #include "records/ranking.h"
 
@@ -45,57 +46,7 @@ long long toNumber(const std::string& s) {
 
 }  // namespace
 
-VerifyPool::VerifyPool(std::string program, VerifyLimits limits) : program_(std::move(program)), limits_(limits) {
-    signal(SIGPIPE, SIG_IGN);  // a child that dies early must not take us with it
-    for (int i = 0; i < std::max(1, limits_.workers); ++i) threads_.emplace_back([this] { work(); });
-}
-
-VerifyPool::~VerifyPool() {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : threads_) t.join();
-}
-
-VerifyOutcome VerifyPool::verify(std::string fileBytes) {
-    std::future<VerifyOutcome> result;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (stopping_ || jobs_.size() >= limits_.queue) {
-            VerifyOutcome busy;
-            busy.kind = VerifyOutcome::Kind::Busy;
-            busy.error = "too many replays waiting; try again later";
-            return busy;
-        }
-        jobs_.push_back(Job{std::move(fileBytes), {}});
-        result = jobs_.back().done.get_future();
-    }
-    wake_.notify_one();
-    return result.get();
-}
-
-size_t VerifyPool::waiting() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return jobs_.size();
-}
-
-void VerifyPool::work() {
-    for (;;) {
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;  // stopping, and nothing left to finish
-            job = std::move(jobs_.front());
-            jobs_.pop_front();
-        }
-        job.done.set_value(runChild(job.bytes));
-    }
-}
-
-VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
+VerifyOutcome runVerifyChild(const std::string& program, const VerifyLimits& limits, const std::string& bytes) {
     VerifyOutcome out;
     int in[2], back[2];
     if (pipe2(in, O_CLOEXEC) != 0) {
@@ -108,8 +59,8 @@ VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
         out.error = "cannot start the verifier";
         return out;
     }
-    const std::string limit = std::to_string(limits_.cpuSeconds);
-    char* argv[] = {const_cast<char*>(program_.c_str()), const_cast<char*>("--verify-child"),
+    const std::string limit = std::to_string(limits.cpuSeconds);
+    char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("--verify-child"),
                     const_cast<char*>(limit.c_str()), nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
@@ -119,11 +70,14 @@ VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
         dup2(back[1], 1);
         // Nothing else of the server's: not its listening socket, not its database.
         close_range(3, ~0U, 0);
-        const rlim_t cpu = rlim_t(limits_.cpuSeconds);
+        const rlim_t cpu = rlim_t(limits.cpuSeconds);
         const rlimit cpuLimit{cpu, cpu + 1}, memory{kChildMemory, kChildMemory}, noCore{0, 0};
         setrlimit(RLIMIT_CPU, &cpuLimit);
         setrlimit(RLIMIT_AS, &memory);
         setrlimit(RLIMIT_CORE, &noCore);
+        // Below the server's own threads: a burst of costly replays slows
+        // the verifications down, never the pages and submissions.
+        setpriority(PRIO_PROCESS, 0, 10);
         execv(argv[0], argv);
         _exit(127);
     }
@@ -140,7 +94,7 @@ VerifyOutcome VerifyPool::runChild(const std::string& bytes) {
 
     // The CPU limit stops a busy child; this wall-clock limit stops one that
     // is stuck without using the CPU.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4 * limits_.cpuSeconds + 10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4 * limits.cpuSeconds + 10);
     std::string report;
     char buf[4096];
     bool timedOut = false;

@@ -6,6 +6,8 @@
 #                             soon as process OWNER_PID ends, however it ends
 #   pg_cluster.sh stop DIR    stops it (DIR is left for the caller to remove)
 # Exit status 3: PostgreSQL is not installed here.
+# PG_CLUSTER_FSYNC=on makes the cluster flush its commits to disk as a real
+# one does (the load figures want that); tests leave it off for speed.
 set -euo pipefail
 cmd=$1
 dir=$(cd "$2" && pwd)
@@ -48,7 +50,7 @@ start)
     # Unix socket only, in the cluster's own folder: nothing else can reach it
     # and no port can clash with another test's cluster.
     as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c port=5432 -c fsync=off -c max_connections=100" \
+        -o "-c listen_addresses='' -c unix_socket_directories='$dir' -c port=5432 -c fsync=${PG_CLUSTER_FSYNC:-off} -c max_connections=100" \
         start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
     # A test run that crashes, fails an assertion at exit or is killed on a
     # timeout never reaches its own stop: this watchdog, in a session of its

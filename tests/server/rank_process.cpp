@@ -45,8 +45,13 @@ std::string run(const std::string& command, int* status) {
 }  // namespace
 
 RankProcess::RankProcess(const std::string& databaseUrl, const std::vector<std::string>& args,
-                         const std::string& program) {
-    std::vector<std::string> argv = {program, "--listen", "127.0.0.1:0", "--database", databaseUrl};
+                         const std::string& program, bool serve) {
+    std::vector<std::string> argv = {program, "--database", databaseUrl};
+    if (serve) {
+        argv.insert(argv.end(), {"--listen", "127.0.0.1:0"});
+    } else {
+        argv.push_back("--verify-only");
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv) cargv.push_back(a.data());
@@ -64,10 +69,11 @@ RankProcess::RankProcess(const std::string& databaseUrl, const std::vector<std::
     for (int i = 0; i < 600; ++i) {
         std::smatch m;
         const std::string text = readFile(out);
-        if (std::regex_search(text, m, listening)) {
+        if (serve && std::regex_search(text, m, listening)) {
             port_ = std::stoi(m[1]);
             return;
         }
+        if (!serve && text.find("verifying replays") != std::string::npos) return;
         int status = 0;
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
@@ -194,6 +200,23 @@ Reply httpPost(int port, const std::string& target, const std::string& body, con
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(60);
     return toReply(client.Post(target, body, contentType));
+}
+
+Reply uploadReplay(int port, const std::string& file) {
+    Reply r = httpPost(port, "/replays", file);
+    if (r.status != 202) return r;
+    const std::smatch m = [&] {
+        std::smatch found;
+        std::regex_search(r.body, found, std::regex("\"job\":\"(/replays/jobs/[0-9]+)\""));
+        return found;
+    }();
+    if (m.empty()) return r;
+    const std::string job = m[1];
+    for (int i = 0; i < 1200 && r.status == 202; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        r = httpGet(port, job);
+    }
+    return r;
 }
 
 }  // namespace vorla::test

@@ -17,8 +17,10 @@ public:
     // Starts `vorla-rank --listen 127.0.0.1:0 --database URL ARGS...` and
     // waits until it listens. Throws std::runtime_error when it does not.
     // `program` is the vorla-rank to run (the one built by default).
+    // With `serve` false it runs `--verify-only` instead (no --listen) and
+    // waits until it says it is verifying.
     RankProcess(const std::string& databaseUrl, const std::vector<std::string>& args = {},
-                const std::string& program = VORLA_RANK_BIN);
+                const std::string& program = VORLA_RANK_BIN, bool serve = true);
     ~RankProcess();
     int port() const { return port_; }
     pid_t pid() const { return pid_; }
@@ -27,6 +29,7 @@ public:
     // SIGTERM only.
     void signalStop();
     bool running();
+    pid_t pid() const { return pid_; }
     // What the server wrote to standard output so far.
     std::string log() const;
 
@@ -48,6 +51,8 @@ public:
     bool installed() const { return installed_; }
     // A fresh, empty database in the cluster; its URL.
     std::string freshDatabase();
+    // The cluster's data folder (its postmaster.pid names the server).
+    std::string dataDir() const { return dir_ + "/data"; }
     ~PostgresCluster();
 
 private:
@@ -74,5 +79,8 @@ struct Reply {
 Reply httpGet(int port, const std::string& target);
 Reply httpPost(int port, const std::string& target, const std::string& body,
                const std::string& contentType = "application/octet-stream");
+// POST /replays, then, while the answer is 202 (queued for verification),
+// the job's address every 50 ms for up to a minute: the final answer.
+Reply uploadReplay(int port, const std::string& file);
 
 }  // namespace vorla::test

@@ -213,13 +213,36 @@ TEST_P(StoreTest, ReplayMarksItsSubmissionVerified) {
     EXPECT_EQ(db_->query("SELECT id FROM replays").size(), 1u);
 }
 
-TEST_P(StoreTest, RateLimitCountsPerAddressAndMinute) {
-    const long long t = 1'800'000'000 / 60 * 60;
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(store_->allowRequest("1.2.3.4", t + i, 3));
-    EXPECT_FALSE(store_->allowRequest("1.2.3.4", t + 10, 3));
-    EXPECT_TRUE(store_->allowRequest("5.6.7.8", t + 10, 3));
-    EXPECT_TRUE(store_->allowRequest("1.2.3.4", t + 60, 3));  // a new minute
-    EXPECT_TRUE(store_->allowRequest("1.2.3.4", t + 61, 0));  // no limit
+TEST_P(StoreTest, RateLimitSlidesAcrossTheTurnOfAMinute) {
+    const long long m = 1'800'000'000 / 60 * 60;  // the start of a minute
+    auto allowed = [&](const std::string& address, long long at, int n) {
+        int yes = 0;
+        for (int i = 0; i < n; ++i) yes += store_->allowRequest(address, at, 10);
+        return yes;
+    };
+    // A full allowance at the end of one minute is not a fresh one a second
+    // later, at the start of the next.
+    EXPECT_EQ(allowed("1.2.3.4", m + 59, 12), 10);
+    EXPECT_EQ(allowed("1.2.3.4", m + 60, 5), 0);
+    // Half a minute on, half of the last minute still weighs (12 counted,
+    // refused ones too: a flood that keeps knocking stays out).
+    EXPECT_EQ(allowed("1.2.3.4", m + 90, 10), 0);
+    // Another address has its own count; no limit is no count.
+    EXPECT_EQ(allowed("5.6.7.8", m + 60, 11), 10);
+    EXPECT_TRUE(store_->allowRequest("1.2.3.4", m + 61, 0));
+    // Two quiet minutes later the address starts afresh.
+    EXPECT_EQ(allowed("1.2.3.4", m + 200, 11), 10);
+}
+
+TEST_P(StoreTest, RateLimitCostDoesNotGrowWithTheTable) {
+    // Counts older than the previous minute are swept, and only by the
+    // first request of a minute: what stays is about two minutes of addresses.
+    const long long m = 1'800'000'000 / 60 * 60;
+    for (int i = 0; i < 200; ++i) store_->allowRequest("10.0.0." + std::to_string(i), m + i % 60, 30);
+    for (int i = 0; i < 50; ++i) store_->allowRequest("10.1.0." + std::to_string(i), m + 60 + i, 30);
+    EXPECT_EQ(db_->query("SELECT address FROM rate_counts").size(), 250u);
+    store_->allowRequest("10.2.0.1", m + 120, 30);  // two minutes on: the first minute goes
+    EXPECT_EQ(db_->query("SELECT address FROM rate_counts").size(), 51u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, StoreTest, ::testing::Values("sqlite"));

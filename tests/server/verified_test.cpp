@@ -61,7 +61,7 @@ TEST_P(VerifiedTest, ReplayOfTheGameMarksItVerified) {
     const std::string file = encodeReplay(r);
     ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(r)).status, 200);
 
-    const test::Reply answer = test::httpPost(server_->port(), "/replays", file);
+    const test::Reply answer = test::uploadReplay(server_->port(), file);
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_EQ(answer.contentType, "application/json; charset=utf-8");
     EXPECT_NE(answer.body.find("\"status\":\"reproduced\""), std::string::npos) << answer.body;
@@ -75,25 +75,25 @@ TEST_P(VerifiedTest, ReplayOfTheGameMarksItVerified) {
     EXPECT_NE(page.find("data-verified=\"1\""), std::string::npos);
 
     // Nothing left for the same file to verify.
-    EXPECT_EQ(test::httpPost(server_->port(), "/replays", file).status, 409);
+    EXPECT_EQ(test::uploadReplay(server_->port(), file).status, 409);
 }
 
 TEST_P(VerifiedTest, ReplayThatDoesNotReproduceIsRefused) {
     ReplayFile forged = recorded();
     forged.score += 100000;  // claims more than its events make
     ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(forged)).status, 200);
-    const test::Reply answer = test::httpPost(server_->port(), "/replays", encodeReplay(forged));
+    const test::Reply answer = test::uploadReplay(server_->port(), encodeReplay(forged));
     EXPECT_EQ(answer.status, 422) << answer.body;
     EXPECT_NE(answer.body.find("\"status\":\"mismatch\""), std::string::npos) << answer.body;
     EXPECT_FALSE(store_->playerGames(forged.playerName, 10).at(0).verified);
 
-    const test::Reply garbage = test::httpPost(server_->port(), "/replays", "VRPL and then nonsense");
+    const test::Reply garbage = test::uploadReplay(server_->port(), "VRPL and then nonsense");
     EXPECT_EQ(garbage.status, 400) << garbage.body;
     EXPECT_NE(garbage.body.find("\"status\":\"invalid\""), std::string::npos) << garbage.body;
 }
 
 TEST_P(VerifiedTest, ReplayWithoutItsRankingGetIsNotStored) {
-    const test::Reply answer = test::httpPost(server_->port(), "/replays", encodeReplay(recorded()));
+    const test::Reply answer = test::uploadReplay(server_->port(), encodeReplay(recorded()));
     EXPECT_EQ(answer.status, 409) << answer.body;
     EXPECT_TRUE(db_->query("SELECT id FROM replays").empty());
 }
@@ -109,7 +109,7 @@ TEST_P(VerifiedTest, ReplaysStillVerifyAfterTheProgramFileWasReplaced) {
     ASSERT_EQ(std::remove(program.c_str()), 0);
     const ReplayFile& r = recorded();
     ASSERT_EQ(test::httpGet(server.port(), rankingTarget(r)).status, 200);
-    const test::Reply answer = test::httpPost(server.port(), "/replays", encodeReplay(r));
+    const test::Reply answer = test::uploadReplay(server.port(), encodeReplay(r));
     EXPECT_EQ(answer.status, 200) << answer.body;
     EXPECT_TRUE(store_->playerGames(r.playerName, 10).at(0).verified);
 }

@@ -1,4 +1,4 @@
-// The verification workers with stand-in verifier programs: what a child
+// The verification child with stand-in verifier programs: what a child
 // reports is read back, and a child that spins, crashes or says nothing is a
 // failed verification, never a stuck or crashed server.
 #include <gtest/gtest.h>
@@ -26,12 +26,11 @@ protected:
 
 TEST_F(VerifyPoolTest, ReadsTheChildsReport) {
     // The file comes in on standard input; the report is one escaped field a line.
-    VerifyPool pool(program("[ \"$1 $2\" = '--verify-child 5' ] || exit 1\n"
+    const std::string verifier = program("[ \"$1 $2\" = '--verify-child 5' ] || exit 1\n"
                             "[ \"$(cat)\" = 'VRP bytes' ] || exit 1\n"
                             "printf 'reproduced\\n%s\\nHard\\nPelora\\n2026-12-12%%2010%%3A00%%3A00\\n4200\\n9\\n60000\\n"
-                            "{\"ok\":true}\\n\\n' '%E5%B0%8F%E6%98%8E'"),
-                    VerifyLimits{1, 5, 4});
-    const VerifyOutcome o = pool.verify("VRP bytes");
+                            "{\"ok\":true}\\n\\n' '%E5%B0%8F%E6%98%8E'");
+    const VerifyOutcome o = runVerifyChild(verifier, VerifyLimits{1, 5, 4}, "VRP bytes");
     ASSERT_EQ(o.kind, VerifyOutcome::Kind::Reproduced) << o.error;
     EXPECT_EQ(o.recorded.name, "小明");
     EXPECT_EQ(o.recorded.difficulty, "Hard");
@@ -56,33 +55,12 @@ TEST_F(VerifyPoolTest, MisbehavingChildrenFail) {
     };
     for (const auto& c : cases) {
         const std::string path = c.body.empty() ? dir_.path() + "/missing" : program(c.body);
-        VerifyPool pool(path, VerifyLimits{1, 1, 4});
-        const VerifyOutcome o = pool.verify(std::string(1000, 'x'));
+        const VerifyOutcome o = runVerifyChild(path, VerifyLimits{1, 1, 4}, std::string(1000, 'x'));
         EXPECT_EQ(o.kind, VerifyOutcome::Kind::Failed) << c.what;
         if (!c.error.empty()) {
             EXPECT_EQ(o.error, c.error) << c.what;
         }
     }
-}
-
-TEST_F(VerifyPoolTest, FullQueueRefusesAtOnce) {
-    // One worker held busy and one replay waiting: the next is told to come back.
-    const std::string started = dir_.path() + "/started", release = dir_.path() + "/release";
-    VerifyPool pool(program("cat >/dev/null; touch '" + started + "'; while [ ! -e '" + release +
-                            "' ]; do sleep 0.05; done"),
-                    VerifyLimits{1, 30, 1});
-    auto until = [](auto done) {
-        for (int i = 0; i < 600 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        return done();
-    };
-    auto first = std::async(std::launch::async, [&] { return pool.verify("a"); });
-    ASSERT_TRUE(until([&] { return access(started.c_str(), F_OK) == 0; }));
-    auto second = std::async(std::launch::async, [&] { return pool.verify("b"); });
-    ASSERT_TRUE(until([&] { return pool.waiting() == 1; }));
-    EXPECT_EQ(pool.verify("c").kind, VerifyOutcome::Kind::Busy);
-    test::writeFile(release, "go");
-    EXPECT_EQ(first.get().kind, VerifyOutcome::Kind::Failed);   // the stand-in reports nothing
-    EXPECT_EQ(second.get().kind, VerifyOutcome::Kind::Failed);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ score=$(head -n 1 "$SCRATCH/game/Score.dat" | cut -d' ' -f1)
 api() { curl -s "$BASE/api/scores?difficulty=Easy"; }
 verified() { api | grep -q "\"name\":\"windowtest\",\"score\":$score,.*\"verified\":true"; }
 poll 60 verified || fail "the game never showed as verified: $(api); server log: $(tail -n 5 "$SCRATCH/rank/server.log")"
-grep -q "POST /replays 200 " "$SCRATCH/rank/server.log" || fail "no accepted replay upload in the log"
+grep -q "POST /replays 202 " "$SCRATCH/rank/server.log" || fail "no accepted replay upload in the log"
 echo "ok: the replay went up and verified the game (score $score)"
 
 id=$(api | grep -o '"replay":"/replays/[0-9]*\.vrp"' | head -n 1 | grep -o '[0-9]*')
@@ -53,9 +53,16 @@ curl -s -o "$SCRATCH/downloaded.vrp" "$BASE/replays/$id.vrp"
 cmp -s "$SCRATCH/downloaded.vrp" "$replay" || fail "the downloaded replay differs from the game's file"
 echo "ok: /replays/$id.vrp gives back the game's own file"
 
-# The same file again finds nothing left to verify; garbage is refused.
-status=$(curl -s -o /dev/null -w '%{http_code}' --data-binary "@$replay" -H 'Content-Type: application/octet-stream' "$BASE/replays")
-[ "$status" = 409 ] || fail "a second upload of the replay answered $status"
+# The same file again is queued, and its job finds nothing left to verify;
+# garbage is refused at once.
+job=$(curl -s --data-binary "@$replay" -H 'Content-Type: application/octet-stream' "$BASE/replays" |
+    grep -o '/replays/jobs/[0-9]*') || fail "a second upload of the replay was not queued"
+for _ in $(seq 1 240); do
+    status=$(curl -s -o /dev/null -w '%{http_code}' "$BASE$job")
+    [ "$status" != 202 ] && break
+    sleep 0.25
+done
+[ "$status" = 409 ] || fail "a second upload of the replay ended with $status"
 status=$(curl -s -o /dev/null -w '%{http_code}' --data-binary "not a replay" "$BASE/replays")
 [ "$status" = 400 ] || fail "garbage upload answered $status"
 
