@@ -27,22 +27,14 @@ const char kUsage[] =
     "usage: vorla-rank [--listen HOST:PORT] [--database URL] [options]\n"
     "  --listen HOST:PORT        where to listen (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --database URL            sqlite:PATH (default sqlite:rank.db) or postgresql://...\n"
-    "  --rate-limit N            ranking submissions per address over any 60 s (default 30, 0: none;
-"
-    "                            replay uploads have the same limit, counted apart)
-"
-    "  --threads N               request handlers run at once, i.e. database work (default 8);
-"
-    "                            connections are all served by one event loop, whatever N is
-"
-    "  --connections-per-address N  connections one address may hold open (default 128, 0: no cap;
-"
-    "                            off with --trust-forwarded-for, where the balancer connects)
-"
-    "  --verify-workers N        replays this process verifies at once (default 2; 0: none, leave
-"
-    "                            them to --verify-only processes)
-"
+    "  --rate-limit N            ranking submissions per address over any 60 s (default 30, 0: none;\n"
+    "                            replay uploads have the same limit, counted apart)\n"
+    "  --threads N               request handlers run at once, i.e. database work (default 8);\n"
+    "                            connections are all served by one event loop, whatever N is\n"
+    "  --connections-per-address N  connections one address may hold open (default 128, 0: no cap;\n"
+    "                            off with --trust-forwarded-for, where the balancer connects)\n"
+    "  --verify-workers N        replays this process verifies at once (default 2; 0: none, leave\n"
+    "                            them to --verify-only processes)\n"
     "  --verify-cpu-seconds N    CPU time one replay may take (default 5)\n"
     "  --verify-queue N          replays waiting for a verifier before uploads get 503 (default 16)\n"
     "  --verify-only             serve nothing: only verify the replays waiting in the database\n"

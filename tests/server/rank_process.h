@@ -29,7 +29,6 @@ public:
     // SIGTERM only.
     void signalStop();
     bool running();
-    pid_t pid() const { return pid_; }
     // What the server wrote to standard output so far.
     std::string log() const;
 

@@ -105,11 +105,13 @@ std::string rankingTarget(const ReplayFile& r) {
     return url.substr(url.find("/index.php"));
 }
 
-ReplayFile record(const std::string& name) {
+// Each a game of its own (its own key presses): one game verifies one
+// submission only, so the same game under three names would verify once.
+ReplayFile record(const std::string& name, std::uint32_t botSeed) {
     test::TempDir dir;
     test::RecordingRig rig(dir.path());
     rig.game.playerName = name;
-    test::Bot(21).play(rig, 2, 2);
+    test::Bot(botSeed).play(rig, 2, 2);
     return rig.replays.recorder().lastReplay();
 }
 
@@ -132,7 +134,8 @@ TEST_P(ScaleOutTest, TwoServersAndAVerifierBehindNginx) {
     ASSERT_TRUE(nginx.error().empty()) << nginx.error();
 
     std::vector<ReplayFile> games;
-    for (const char* name : {"scale 1", "scale 2", "scale 3"}) games.push_back(record(name));
+    std::uint32_t botSeed = 21;
+    for (const char* name : {"scale 1", "scale 2", "scale 3"}) games.push_back(record(name, botSeed++));
 
     std::set<std::string> acknowledged;
     std::mutex mutex;

@@ -117,7 +117,7 @@ TEST_P(VerifiedTest, ReplaysStillVerifyAfterTheProgramFileWasReplaced) {
 TEST_P(VerifiedTest, AGameIsVerifiedForOneSubmissionOnly) {
     const ReplayFile& r = recorded();
     ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(r)).status, 200);
-    ASSERT_EQ(test::httpPost(server_->port(), "/replays", encodeReplay(r)).status, 200);
+    ASSERT_EQ(test::uploadReplay(server_->port(), encodeReplay(r)).status, 200);
 
     // Someone else's name and ranking GET on the same game.
     ReplayFile renamed = r;
@@ -133,7 +133,7 @@ TEST_P(VerifiedTest, AGameIsVerifiedForOneSubmissionOnly) {
     renamed.events.insert(run, piece);
     renamed.start.carried.animTicks += 15;
     ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(renamed)).status, 200);
-    const test::Reply stolen = test::httpPost(server_->port(), "/replays", encodeReplay(renamed));
+    const test::Reply stolen = test::uploadReplay(server_->port(), encodeReplay(renamed));
     EXPECT_EQ(stolen.status, 409) << stolen.body;
     EXPECT_NE(stolen.body.find("\"status\":\"duplicate\""), std::string::npos) << stolen.body;
     EXPECT_FALSE(store_->playerGames("Mallory", 10).at(0).verified);
@@ -150,7 +150,7 @@ TEST_P(VerifiedTest, AGameIsVerifiedForOneSubmissionOnly) {
     again.sheep = r.sheep;
     const Added copy = store_->add(again, "127.0.0.1", std::time(nullptr) + kDuplicateWindowSeconds + 60);
     ASSERT_FALSE(copy.duplicate);
-    const test::Reply resent = test::httpPost(server_->port(), "/replays", encodeReplay(r));
+    const test::Reply resent = test::uploadReplay(server_->port(), encodeReplay(r));
     EXPECT_EQ(resent.status, 409) << resent.body;
     EXPECT_FALSE(store_->find(copy.id)->verified);
     EXPECT_EQ(db_->query("SELECT id FROM replays").size(), 1u);
@@ -168,7 +168,7 @@ TEST_P(VerifiedTest, ReplaysVerifiedBeforeFingerprintsWereKeptGetThemAtStart) {
     ReplayFile renamed = r;
     renamed.playerName = "Mallory";
     ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(renamed)).status, 200);
-    const test::Reply stolen = test::httpPost(server_->port(), "/replays", encodeReplay(renamed));
+    const test::Reply stolen = test::uploadReplay(server_->port(), encodeReplay(renamed));
     EXPECT_EQ(stolen.status, 409) << stolen.body;
 }
 
@@ -180,7 +180,7 @@ TEST_P(VerifiedTest, AnUploadRetriedAfterAFailureStillVerifiesItsOwnGame) {
     const auto prints = replayFingerprints(encodeReplay(r));
     ASSERT_EQ(prints.size(), 2u);
     ASSERT_TRUE(store_->claimReplay(prints, id, 1));
-    const test::Reply retried = test::httpPost(server_->port(), "/replays", encodeReplay(r));
+    const test::Reply retried = test::uploadReplay(server_->port(), encodeReplay(r));
     EXPECT_EQ(retried.status, 200) << retried.body;
     EXPECT_TRUE(store_->find(id)->verified);
     EXPECT_FALSE(store_->claimReplay(prints, id + 1000, 2));
@@ -190,7 +190,7 @@ TEST_P(VerifiedTest, AStartNoRealGameLeavesIsRefused) {
     ReplayFile forged = recorded();
     forged.start.enemyLeft = forged.start.enemyTop = 9.9e6;  // out of reach of every bullet and shot
     ASSERT_EQ(test::httpGet(server_->port(), rankingTarget(forged)).status, 200);
-    const test::Reply answer = test::httpPost(server_->port(), "/replays", encodeReplay(forged));
+    const test::Reply answer = test::uploadReplay(server_->port(), encodeReplay(forged));
     EXPECT_EQ(answer.status, 422) << answer.body;
     EXPECT_NE(answer.body.find("unreachable_start"), std::string::npos) << answer.body;
     EXPECT_FALSE(store_->playerGames(forged.playerName, 10).at(0).verified);
