@@ -29,7 +29,8 @@ const char kUsage[] =
     "  --threads N               requests handled at once (default 8)\n"
     "  --verify-workers N        replays verified at once (default 2)\n"
     "  --verify-cpu-seconds N    CPU time one replay may take (default 5)\n"
-    "  --trust-forwarded-for     behind a load balancer: take the client from X-Forwarded-For\n";
+    "  --trust-forwarded-for     behind a load balancer: take the client from X-Forwarded-For\n"
+    "  --site DIR                serve the browser game built in DIR (scripts/web) under /play/\n";
 
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(stderr, "vorla-rank: %s\n%s", problem.c_str(), kUsage);
@@ -53,6 +54,7 @@ int main(int argc, char** argv) {
     std::string listen = "127.0.0.1:8080", url = "sqlite:rank.db";
     ServerOptions options;
     VerifyLimits limits;
+    std::string siteDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -66,6 +68,7 @@ int main(int argc, char** argv) {
         else if (arg == "--verify-workers") limits.workers = std::max(1, number(value(), "--verify-workers"));
         else if (arg == "--verify-cpu-seconds") limits.cpuSeconds = std::max(1, number(value(), "--verify-cpu-seconds"));
         else if (arg == "--trust-forwarded-for") options.trustForwardedFor = true;
+        else if (arg == "--site") siteDir = value();
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -87,6 +90,14 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
+        if (!siteDir.empty()) {
+            try {
+                options.site = Site::load(siteDir);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "vorla-rank: --site: %s\n", e.what());
+                return 1;
+            }
+        }
         auto db = openDatabase(url, options.threads);
         const int applied = migrate(*db);
         RankStore store(*db);
@@ -104,6 +115,9 @@ int main(int argc, char** argv) {
         const std::string engine = db->dialect() == Dialect::Sqlite ? url : "postgresql";
         std::printf("vorla-rank listening on http://%s:%d (database %s, %d migration%s applied)\n", host.c_str(),
                     bound, engine.c_str(), applied, applied == 1 ? "" : "s");
+        if (options.site)
+            std::printf("serving the browser game from %s at /play/ (%zu files, build %s)\n", siteDir.c_str(),
+                        options.site->fileCount(), options.site->version().c_str());
         std::fflush(stdout);
 
         // A stop asked for before the server is up would be lost: keep asking

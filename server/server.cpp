@@ -84,6 +84,25 @@ std::string outcomeJson(const char* status, const VerifyOutcome& o, const std::s
     return out + "}\n";
 }
 
+// A site reply onto httplib's response. A body that is already gzipped goes
+// out through a sized content provider, which httplib sends as it is; given
+// as plain content it would compress it a second time.
+void sendSite(httplib::Response& res, const SiteReply& reply) {
+    res.status = reply.status;
+    std::string type = "application/octet-stream";
+    for (const auto& [name, value] : reply.headers) {
+        if (name == "Content-Type") type = value;
+        else res.set_header(name.c_str(), value);
+    }
+    if (reply.status == 304) return;
+    if (reply.status >= 400) return res.set_content(reply.text(), type.c_str());
+    const auto body = reply.body;
+    res.set_content_provider(body->size(), type,
+                             [body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                 return sink.write(body->data() + offset, length);
+                             });
+}
+
 constexpr int kMaxOffset = 100000;  // deeper pages are a scan, not a ranking
 
 }  // namespace
@@ -206,6 +225,7 @@ void RankServer::routes() {
         if (!view.character.empty() && !isCharacter(view.character))
             return html(res, 400, errorPage(400, "Unknown heroine."));
         view.entries = store_.leaderboard(view.difficulty, view.character, kBoardSize, 0);
+        view.playable = options_.site != nullptr;
         html(res, 200, leaderboardPage(view));
     });
 
@@ -214,7 +234,7 @@ void RankServer::routes() {
         const auto name = nameToUtf8(req.matches[1]);
         if (!name || utf8Length(*name) > kMaxNameCharacters)
             return html(res, 404, errorPage(404, "No such player."));
-        html(res, 200, playerPage(*name, store_.playerGames(*name, kBoardSize)));
+        html(res, 200, playerPage(*name, store_.playerGames(*name, kBoardSize), options_.site != nullptr));
     });
 
     http_->Get("/api/scores", [this](const httplib::Request& req, httplib::Response& res) {
@@ -234,6 +254,15 @@ void RankServer::routes() {
         view.entries = store_.leaderboard(view.difficulty, view.character, *limit, *offset);
         json(res, 200, entriesJson(view));
     });
+
+    if (options_.site) {
+        auto site = [this](const httplib::Request& req, httplib::Response& res) {
+            const SiteRequest in{req.path, req.get_header_value("Accept-Encoding"), req.get_header_value("If-None-Match")};
+            sendSite(res, options_.site->serve(in, [this](long long id) { return store_.hasVerifiedReplay(id); }));
+        };
+        http_->Get("/play(/.*)?", site);
+        http_->Get("/watch/.*", site);
+    }
 
     http_->Get("/healthz", [this](const httplib::Request&, httplib::Response& res) {
         if (store_.healthy()) return text(res, 200, "ok");

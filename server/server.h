@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "server/site.h"
 #include "server/store.h"
 
 namespace httplib {
@@ -19,6 +20,7 @@ struct ServerOptions {
     long long rateLimit = 30;  // ranking GETs per address and minute; 0: no limit
     int threads = 8;           // requests handled at once
     bool trustForwardedFor = false;  // behind a load balancer: the client is the last X-Forwarded-For entry
+    std::shared_ptr<const Site> site;  // the browser game under /play/ and /watch/; null: not served
 };
 
 inline constexpr size_t kMaxReplayBytes = 256 * 1024;

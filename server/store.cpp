@@ -152,6 +152,13 @@ std::optional<std::string> RankStore::replayBytes(long long replayId) {
     return *r[0][0];
 }
 
+bool RankStore::hasVerifiedReplay(long long replayId) {
+    return !db_.query("SELECT 1 FROM replays r JOIN submissions s ON s.id = r.submission_id "
+                      "WHERE r.id = $1 AND s.verified = 1 AND s.replay_id = r.id",
+                      {Param(replayId)})
+                .empty();
+}
+
 bool RankStore::healthy() {
     try {
         return !db_.query("SELECT 1").empty();

@@ -55,6 +55,8 @@ public:
     std::optional<long long> attachReplay(long long submissionId, const std::string& bytes, long long ticks,
                            const std::string& result, long long now);
     std::optional<std::string> replayBytes(long long replayId);
+    // Whether the replay exists and is the one that verified its game.
+    bool hasVerifiedReplay(long long replayId);
 
     bool healthy();
 
