@@ -29,6 +29,10 @@ public:
     bool finished() const { return finished_; }  // the game-over screen is up
     bool done() const { return done_; }          // handed back to the menus
     const ReplayPlayback& playback() const { return playback_; }
+    // The first tick at which this playback parted from the recording (its
+    // state, its end or its result), or -1. A playback ended with Esc is
+    // judged only on what it played before.
+    long long divergedAt() const;
 
     void gameStarting(Game& game) override { playback_.gameStarting(game); }
     bool gameEnding(Game& game) override { return playback_.gameEnding(game); }
@@ -45,6 +49,7 @@ private:
     bool finished_ = false;
     bool escDownAtEnd_ = false;
     bool escHeld_ = false;
+    long long cutAt_ = -1;  // the tick Esc ended the playback at
     bool done_ = false;
     int recordHighlight_ = 0;
 };
