@@ -21,7 +21,7 @@ game_packages=(
   timgm6mb-soundfont
 )
 # The ranking server (HTTP, SQLite, PostgreSQL client).
-server_packages=(libcpp-httplib-dev libsqlite3-dev libpq-dev)
+server_packages=(libcpp-httplib-dev libsqlite3-dev libpq-dev zlib1g-dev)
 # Unit tests and benchmarks (OpenSSL only cross-checks our digest).
 unit_test_packages=(libgtest-dev libbenchmark-dev libssl-dev)
 # Window tests: a private X server, key presses, screenshots, a stand-in
@@ -31,8 +31,9 @@ window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
 # libFuzzer runtimes.
 hardening_packages=(clang libclang-rt-14-dev)
 # Ranking server tests: a PostgreSQL cluster of their own, the leaderboard page
-# in headless Chromium, and curl and sqlite3 for the shell tests.
-server_test_packages=(postgresql chromium curl sqlite3)
+# and the browser game in headless Chromium (driven over its DevTools
+# protocol with python3-websocket), and curl and sqlite3 for the shell tests.
+server_test_packages=(postgresql chromium python3-websocket curl sqlite3)
 
 packages=("${build_packages[@]}")
 case "${1:-}" in
