@@ -87,3 +87,13 @@ PATH="$stubs:$tools" "$repo/scripts/rank-server" </dev/null >"$SCRATCH/out" 2>&1
 grep -q "rank-server: Emscripten is not installed, so no browser game: serving without /play/" "$SCRATCH/out" ||
     fail "missing Emscripten was reported as: $(cat "$SCRATCH/out")"
 echo "ok: without Emscripten one line says so, and the server starts without /play/"
+
+# --web builds it all the same (scripts/web installs Emscripten) and is not
+# passed on to vorla-rank.
+rm -f "$SCRATCH/web-fails" "$SCRATCH/started"
+PATH="$stubs:$tools" "$repo/scripts/rank-server" --web --listen 0.0.0.0:9090 </dev/null >"$SCRATCH/out" 2>&1 ||
+    fail "rank-server --web failed: $(tail -n 5 "$SCRATCH/out")"
+[ -s "$SCRATCH/web-calls" ] || fail "--web did not run scripts/web"
+[ "$(cat "$SCRATCH/started")" = "$repo/rank-data --listen 127.0.0.1:8080 --database sqlite:rank.db --site $repo/build-web/site --listen 0.0.0.0:9090" ] ||
+    fail "with --web the server started as: $(cat "$SCRATCH/started")"
+echo "ok: --web builds the browser game without Emscripten on the PATH yet, and serves it"
