@@ -23,6 +23,10 @@ log() { echo "web/libs: $*" >&2; }
 packages=(libogg libvorbis freetype libsdl2 libsdl2-ttf libsdl2-mixer)
 
 # --- A private apt configuration that only knows Debian's source indexes ---
+# One build at a time per cache: a second run waits for the first, then finds its work done.
+mkdir -p "$cache"
+exec 9>"$cache/lock"
+flock 9
 apt_dir="$cache/apt"
 mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 : > "$apt_dir/empty.list"
