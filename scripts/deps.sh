@@ -4,6 +4,7 @@
 #   scripts/deps.sh --server what building the ranking server needs (the game's
 #                            libraries, for the shared core, without its fonts
 #                            and soundfont)
+#   scripts/deps.sh --web    what building the browser game needs (scripts/web)
 #   scripts/deps.sh --test   everything: the game, the server, the tests and benchmarks
 # apt's own output goes to build/deps.log and is shown only when it fails.
 set -euo pipefail
@@ -20,6 +21,9 @@ game_packages=(
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
   timgm6mb-soundfont
 )
+# The browser game: Emscripten, Debian's sources of the libraries (dpkg-dev
+# unpacks them), the music rendered with FluidSynth to OGG, the fonts cut down.
+web_packages=(emscripten node-acorn dpkg-dev xz-utils python3 fluidsynth vorbis-tools fonttools)
 # The ranking server (HTTP, SQLite, PostgreSQL client).
 server_packages=(libcpp-httplib-dev libsqlite3-dev libpq-dev zlib1g-dev)
 # Unit tests and benchmarks (OpenSSL only cross-checks our digest).
@@ -39,9 +43,11 @@ packages=("${build_packages[@]}")
 case "${1:-}" in
   "") packages+=("${game_packages[@]}") ;;
   --server) packages+=("${server_packages[@]}") ;;
+  --web) packages+=("${game_packages[@]}" "${web_packages[@]}") ;;
   --test) packages+=("${game_packages[@]}" "${server_packages[@]}" "${unit_test_packages[@]}"
-                     "${window_test_packages[@]}" "${hardening_packages[@]}" "${server_test_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [--server | --test]" >&2; exit 2 ;;
+                     "${window_test_packages[@]}" "${hardening_packages[@]}" "${server_test_packages[@]}"
+                     "${web_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--server | --web | --test]" >&2; exit 2 ;;
 esac
 
 missing=()

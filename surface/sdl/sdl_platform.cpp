@@ -100,6 +100,32 @@ void SdlPlatform::run() {
     }
 }
 
+void SdlPlatform::animationFrame() {
+    if (!window_) throw std::logic_error("SdlPlatform::animationFrame before openWindow");
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        timers_.sync(now());
+        dirty_ = true;
+        shown_ = true;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    // Each pass fires every due timer once; the play timer may owe several
+    // ticks after a long frame. The schedule itself drops what is beyond its
+    // catch-up limit, so this ends; the bound only guards against a timer
+    // switched to a zero-length interval.
+    for (int pass = 0; pass < 64 && timers_.nextDue() <= now(); ++pass) {
+        if (timers_.fireDue(&SdlPlatform::now) == 0) break;
+        dirty_ = true;
+        timers_.sync(now());
+    }
+    timers_.sync(now());
+    // The browser shows at most one picture per animation frame anyway: no
+    // spacing of frames here, only the pacer's "is there anything new".
+    lastFrame_ = 0;
+    redrawIfDue();
+}
+
 bool SdlPlatform::pump() {
     SDL_Event e;
     bool any = false;
@@ -256,6 +282,7 @@ bool SdlPlatform::hasDisplay() {
 void SdlPlatform::End(int status) { throw ProgramEnd{status}; }
 
 std::string SdlPlatform::AppPath() {
+    if (!appPath_.empty()) return appPath_;
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return ".";
