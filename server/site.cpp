@@ -192,11 +192,11 @@ void collect(const std::string& dir, const std::string& prefix, int depth,
 
 // The entry page with a <base> pointing at the build's folder, so that every
 // relative address in it (the script, and through the script the module and
-// its data) names the files of this very build.
+// its data) names the files of this very build, whether the page is at /play/
+// or at /watch/<id>. It goes first in <head>: the first <base> of a document
+// is the one that counts, so one the page writes itself changes nothing.
 std::string pointAtBuild(const std::string& html, const std::string& folder) {
     const std::string l = lower(html);
-    if (l.find("<base") != std::string::npos)
-        throw std::runtime_error("the site's entry page sets <base> itself; leave that to the server");
     size_t at = 0;
     while ((at = l.find("<head", at)) != std::string::npos) {
         const char next = at + 5 < l.size() ? l[at + 5] : '\0';

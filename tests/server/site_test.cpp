@@ -138,6 +138,12 @@ TEST(Site, TheEntryPageRevalidatesAndNamesTheBuildsFolder) {
     const std::string html = content(page);
     EXPECT_NE(html.find("<head><base href=\"/play/b" + site->version() + "/\">\n<meta charset"), std::string::npos)
         << html;
+    // A page that writes a <base> of its own (for /watch/, say) keeps it, after ours.
+    b.dir.write("index.html", "<!DOCTYPE html><html><HEAD data-x=\"1\"><script>document.write('<base href=\"/play/\">')"
+                              "</script></HEAD></html>");
+    const auto own = b.load();
+    EXPECT_EQ(content(get(*own, "/play/")), "<!DOCTYPE html><html><HEAD data-x=\"1\"><base href=\"/play/b" + own->version() +
+                                                "/\"><script>document.write('<base href=\"/play/\">')</script></HEAD></html>");
 
     // A revisit with the tag it holds costs a 304 and nothing more.
     const std::string tag = header(page, "ETag");
@@ -294,9 +300,6 @@ TEST(Site, FoldersThatCannotBeServedAreRefusedAtStart) {
     test::TempDir empty;
     EXPECT_THROW(Site::load(empty.path() + "/missing"), std::runtime_error);
     EXPECT_THROW(Site::load(empty.path()), std::runtime_error);  // no index.html
-    test::TempDir based;
-    based.write("index.html", "<html><head><base href=\"/elsewhere/\"></head></html>");
-    EXPECT_THROW(Site::load(based.path()), std::runtime_error);
     test::TempDir headless;
     headless.write("index.html", "<html><header>no head</header></html>");
     EXPECT_THROW(Site::load(headless.path()), std::runtime_error);
