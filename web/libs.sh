@@ -84,7 +84,8 @@ for p in "${packages[@]}"; do
 done
 emcc_version="$(emcc --version 2>/dev/null | awk 'NR==1{print $NF=="()" ? $(NF-1) : $NF}')"
 [[ -n "$emcc_version" ]] || { log "emcc does not run (apt-get install emscripten node-acorn)"; exit 1; }
-recipe="$(sha256sum "$here/libs.sh" | cut -c1-10)"
+# Only the build recipe below counts, not how this script finds its sources.
+recipe="$(sed -n '/^# --- Fetch and build/,$p' "$here/libs.sh" | sha256sum | cut -c1-10)"
 key="emcc-$emcc_version"
 for p in "${packages[@]}"; do key+="_$p-${version[$p]}"; done
 key+="_r$recipe"

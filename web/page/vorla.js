@@ -134,16 +134,23 @@
   function askName(then) {
     var ask = document.getElementById('ask'), form = document.getElementById('ask-form');
     var input = document.getElementById('name'), problem = document.getElementById('problem');
+    var busy = false;
     ask.style.display = 'flex';
     say('第一次来：请输入你的名字');
     input.focus();
     form.addEventListener('submit', function (event) {
       event.preventDefault();
-      var why = Module.ccall('vorla_save_name', 'string', ['string'], [input.value]);
-      if (why) { problem.textContent = why; input.focus(); return; }
-      ask.style.display = 'none';
-      persist();
-      then();
+      if (busy) return;
+      busy = true;
+      // Saving waits for the storage (the game's file writes end with fsync),
+      // so the answer comes back later.
+      Module.ccall('vorla_save_name', 'string', ['string'], [input.value], {async: true}).then(function (why) {
+        busy = false;
+        if (why) { problem.textContent = why; input.focus(); return; }
+        ask.style.display = 'none';
+        persist();
+        then();
+      });
     });
   }
 
