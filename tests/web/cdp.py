@@ -173,6 +173,7 @@ class Tab:
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False})
         self.call("Emulation.setFocusEmulationEnabled", {"enabled": True})
         self._finished = {}
+        self.loads = 0  # documents that finished loading (the load event)
 
     def call(self, method, params=None, timeout=60):
         result = self.browser.call(method, params, self.session, timeout)
@@ -189,6 +190,8 @@ class Tab:
             elif method == "Runtime.exceptionThrown":
                 details = params["exceptionDetails"]
                 self.exceptions.append(details.get("exception", {}).get("description") or details.get("text"))
+            elif method == "Page.loadEventFired":
+                self.loads += 1
             elif method == "Network.responseReceived":
                 r = params["response"]
                 self._finished[params["requestId"]] = len(self.responses)
@@ -202,11 +205,17 @@ class Tab:
         self.browser.pump(seconds)
         self._drain()
 
-    def navigate(self, url):
+    def navigate(self, url, seconds=60):
+        """Opens `url` and waits for its load event: a screenshot asked for
+        while a document is being replaced would never be answered."""
+        loads = self.loads
         self.call("Page.navigate", {"url": url})
+        self.wait(lambda: self.loads > loads, seconds, "the load event of " + url)
 
-    def reload(self):
+    def reload(self, seconds=60):
+        loads = self.loads
         self.call("Page.reload", {"ignoreCache": False})
+        self.wait(lambda: self.loads > loads, seconds, "the load event after a reload")
 
     def evaluate(self, expression, timeout=30):
         """The value of a JavaScript expression (promises are awaited)."""
