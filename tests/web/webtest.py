@@ -151,7 +151,7 @@ class RankServer:
         query = urllib.parse.urlencode({
             "game": "vorla", "mode": "get", "name": facts["player"], "score": score, "time": facts["time"],
             "salt": salt, "difficulty": facts["difficulty"], "character": facts["character"],
-            "sheep": facts["recorded"]["sheep"]})
+            "sheep": facts["recorded"]["sheep"]}, quote_via=urllib.parse.quote)  # spaces as %20, as the game sends them
         status, _, body = self.get("/index.php?" + query)
         check(status == 200, "the ranking GET of the native replay answered %d: %s" % (status, body[:200]))
         status, body = self.post("/replays", replay)
@@ -248,6 +248,12 @@ def bullets(pic):
     return pic.count(0, 0, FIELD_WIDTH, pic.height, lambda p: any(f(p) for f in fills))
 
 
+def replay_over(pic):
+    """The game-over screen of a watched game: 回放结束 in red under the
+    result, and nothing of the field left."""
+    return pic.count(230, 290, 90, 28, red) > 100 and bullets(pic) == 0 and heroine_at(pic) is None
+
+
 def paused(pic):
     """PAUSE! in blue at the foot of the field."""
     return pic.count(10, 430, 110, 50, pic.near((0, 120, 215), 8)) >= 30
@@ -315,29 +321,35 @@ def first_visit(tab, server, scratch):
     ok("Enter confirms a good name")
 
 
-def play_until_game_over(tab, scratch):
-    """Start, Easy, Tavi; shoot and move; pause and quit: the game-over screen."""
+def play_until_game_over(tab, scratch, seconds=1.0):
+    """Start, Easy, Tavi; shoot and move for about `seconds`; pause and quit:
+    the game-over screen."""
     tab.press("z")
     tab.pump(0.8)
     tab.press("z")  # Easy
     tab.pump(0.8)
     tab.press("z")  # Tavi
-    start = wait_picture(tab, scratch, "play", lambda p: heroine_at(p) is not None, 20,
-                                 "Tavi on the field")
+    start = wait_picture(tab, scratch, "play", lambda p: heroine_at(p) is not None, 20, "Tavi on the field")
     x0, y0 = heroine_at(start)
     ok("Start, Easy, Tavi: the game runs (Tavi at %d,%d)" % (x0, y0))
 
+    # Slow (Shift) and shooting (Z), to the right and back.
     tab.key("Shift", True)
     tab.key("z", True)
-    tab.key("Right", True)
-    tab.pump(0.5)
-    tab.key("Right", False)
-    tab.pump(0.6)
+    end = time.monotonic() + seconds
+    side = "Right"
+    while True:
+        tab.key(side, True)
+        tab.pump(max(0.0, min(0.5, end - time.monotonic())))
+        tab.key(side, False)
+        side = "Left" if side == "Right" else "Right"
+        if time.monotonic() >= end:
+            break
+        tab.pump(0.1)
     tab.press("Escape")
     tab.key("z", False)
     tab.key("Shift", False)
     field = wait_picture(tab, scratch, "paused", paused, 10, "PAUSE! after Esc")
     ok("Esc pauses: %s, %d bullet pixels on the field" % (
-        "Tavi at %d,%d" % heroine_at(field) if heroine_at(field) else "Tavi blinking",
-        bullets(field)))
+        "Tavi at %d,%d" % heroine_at(field) if heroine_at(field) else "Tavi blinking", bullets(field)))
     tab.press("x")
