@@ -24,11 +24,16 @@
   if (watchId !== null && !/^\d{1,18}$/.test(watchId)) watchId = 'bad';
 
   // The canvas keeps the game's aspect and fills as much of the stage as it can.
+  var replayLabel = document.getElementById('replay');
   function fit() {
     var w = stage.clientWidth, h = stage.clientHeight;
     var scale = Math.min(w / WIDTH, h / HEIGHT);
-    canvas.style.width = Math.max(1, Math.floor(WIDTH * scale)) + 'px';
-    canvas.style.height = Math.max(1, Math.floor(HEIGHT * scale)) + 'px';
+    var cw = Math.max(1, Math.floor(WIDTH * scale)), ch = Math.max(1, Math.floor(HEIGHT * scale));
+    canvas.style.width = cw + 'px';
+    canvas.style.height = ch + 'px';
+    // A watched game says so in its corner.
+    replayLabel.style.left = Math.floor((w - cw) / 2) + 'px';
+    replayLabel.style.bottom = Math.floor((h - ch) / 2) + 'px';
   }
   window.addEventListener('resize', fit);
   fit();
@@ -165,6 +170,7 @@
       .then(function (bytes) {
         if (bytes.byteLength === 0 || bytes.byteLength > MAX_REPLAY) throw new Error('回放文件的大小不对');
         FS.writeFile('/tmp/watch.vrp', new Uint8Array(bytes));
+        replayLabel.style.display = 'block';
         start(['--replay', '/tmp/watch.vrp']);
       })
       .catch(function (e) {
@@ -196,6 +202,7 @@
     },
     onGameEnded: function (status) {
       persist();
+      replayLabel.style.display = 'none';
       if (watchId !== null && status === 0)
         show('回放结束。<br><button type="button" data-reload>再看一遍</button> · <a href="/">回到排行榜</a>');
       else if (status === 0)
