@@ -58,8 +58,12 @@
   // The game folder holds the shipped data (links into /data, which the loader
   // fills) beside the player's files. Only the player's files are stored.
   var persisting = false, persistAgain = false;
+  // Until the stored files are read back, nothing is written to the storage:
+  // a write then would take the half-read folder for the whole and delete
+  // the rest from the storage.
+  var storageRead = false;
   function persist() {
-    if (watchId !== null) return;
+    if (watchId !== null || !storageRead) return;
     if (persisting) { persistAgain = true; return; }
     persisting = true;
     FS.syncfs(false, function (err) {
@@ -78,6 +82,19 @@
 
   function watchWrites() {
     var IDBFS = FS.filesystems.IDBFS;
+    // One exchange with the storage at a time, in the order asked: the game's
+    // own fsync and the page's writes would otherwise compare the folder with
+    // the storage at the same time and undo each other's changes.
+    var exchange = IDBFS.syncfs, queue = Promise.resolve();
+    IDBFS.syncfs = function (mount, populate, callback) {
+      // Nothing is written before the stored files were read back whole.
+      if (!populate && !storageRead) { callback(null); return; }
+      queue = queue.then(function () {
+        return new Promise(function (done) {
+          exchange.call(IDBFS, mount, populate, function (err) { done(); callback(err); });
+        });
+      });
+    };
     var localSet = IDBFS.getLocalSet;
     IDBFS.getLocalSet = function (mount, callback) {
       localSet.call(IDBFS, mount, function (err, set) {
@@ -116,6 +133,7 @@
     addRunDependency('vorla-storage');
     FS.syncfs(true, function (err) {
       if (err) say('浏览器存储不可用，成绩不会保留：' + err);
+      storageRead = !err;
       linkData();
       removeRunDependency('vorla-storage');
     });
