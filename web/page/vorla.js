@@ -214,6 +214,7 @@
       else askName(function () { start([]); });
     },
     onGameReady: function () {
+      Module.vorlaReadyAt = performance.now();  // for the page's benchmark
       note.style.display = 'none';
       window.dispatchEvent(new Event('resize'));  // the game's canvas takes the fitted size
       canvas.focus();
