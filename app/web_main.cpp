@@ -39,6 +39,16 @@ EM_ASYNC_JS(void, vorla_wait_frame, (), {
 
 namespace {
 
+// Play ticks run since the start, for the page's benchmark.
+long long playTicks = 0;
+
+}  // namespace
+
+// How many play ticks have run: the benchmark reads it twice, some seconds apart.
+extern "C" EMSCRIPTEN_KEEPALIVE double vorla_play_ticks() { return double(playTicks); }
+
+namespace {
+
 int play(const vorla::CommandLine& cmd) {
     using namespace vorla;
     SdlPlatform sdl;
@@ -57,8 +67,11 @@ int play(const vorla::CommandLine& cmd) {
     Handlers handlers;
     handlers.keyDown = [&](int key, int shift) { keys.keyboard(true, key, shift); };
     handlers.keyUp = [&](int key, int shift) { keys.keyboard(false, key, shift); };
-    handlers.timers = {[&] { replays.timer(0); }, [&] { replays.timer(1); }, [&] { replays.timer(2); },
-                       [&] { replays.timer(3); }};
+    handlers.timers = {[&] {
+                           replays.timer(0);
+                           ++playTicks;
+                       },
+                       [&] { replays.timer(1); }, [&] { replays.timer(2); }, [&] { replays.timer(3); }};
     handlers.unload = [&] { game.Form_Unload(); };
     sdl.openWindow(form, handlers);
     sdl.holdDesignUntil([&] { return game.splashTicks > 0 || !game.activeScreen.empty(); });

@@ -110,16 +110,8 @@ void SdlPlatform::animationFrame() {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
-    // Each pass fires every due timer once; the play timer may owe several
-    // ticks after a long frame. The schedule itself drops what is beyond its
-    // catch-up limit, so this ends; the bound only guards against a timer
-    // switched to a zero-length interval.
-    for (int pass = 0; pass < 64 && timers_.nextDue() <= now(); ++pass) {
-        if (timers_.fireDue(&SdlPlatform::now) == 0) break;
-        dirty_ = true;
-        timers_.sync(now());
-    }
-    timers_.sync(now());
+    // The play timer may owe several ticks after a long frame.
+    if (timers_.fireAllDue(&SdlPlatform::now) > 0) dirty_ = true;
     // The browser shows at most one picture per animation frame anyway: no
     // spacing of frames here, only the pacer's "is there anything new".
     lastFrame_ = 0;

@@ -24,11 +24,16 @@
   if (watchId !== null && !/^\d{1,18}$/.test(watchId)) watchId = 'bad';
 
   // The canvas keeps the game's aspect and fills as much of the stage as it can.
+  var replayLabel = document.getElementById('replay');
   function fit() {
     var w = stage.clientWidth, h = stage.clientHeight;
     var scale = Math.min(w / WIDTH, h / HEIGHT);
-    canvas.style.width = Math.max(1, Math.floor(WIDTH * scale)) + 'px';
-    canvas.style.height = Math.max(1, Math.floor(HEIGHT * scale)) + 'px';
+    var cw = Math.max(1, Math.floor(WIDTH * scale)), ch = Math.max(1, Math.floor(HEIGHT * scale));
+    canvas.style.width = cw + 'px';
+    canvas.style.height = ch + 'px';
+    // A watched game says so in its corner.
+    replayLabel.style.left = Math.floor((w - cw) / 2) + 'px';
+    replayLabel.style.bottom = Math.floor((h - ch) / 2) + 'px';
   }
   window.addEventListener('resize', fit);
   fit();
@@ -53,8 +58,12 @@
   // The game folder holds the shipped data (links into /data, which the loader
   // fills) beside the player's files. Only the player's files are stored.
   var persisting = false, persistAgain = false;
+  // Until the stored files are read back, nothing is written to the storage:
+  // a write then would take the half-read folder for the whole and delete
+  // the rest from the storage.
+  var storageRead = false;
   function persist() {
-    if (watchId !== null) return;
+    if (watchId !== null || !storageRead) return;
     if (persisting) { persistAgain = true; return; }
     persisting = true;
     FS.syncfs(false, function (err) {
@@ -73,6 +82,19 @@
 
   function watchWrites() {
     var IDBFS = FS.filesystems.IDBFS;
+    // One exchange with the storage at a time, in the order asked: the game's
+    // own fsync and the page's writes would otherwise compare the folder with
+    // the storage at the same time and undo each other's changes.
+    var exchange = IDBFS.syncfs, queue = Promise.resolve();
+    IDBFS.syncfs = function (mount, populate, callback) {
+      // Nothing is written before the stored files were read back whole.
+      if (!populate && !storageRead) { callback(null); return; }
+      queue = queue.then(function () {
+        return new Promise(function (done) {
+          exchange.call(IDBFS, mount, populate, function (err) { done(); callback(err); });
+        });
+      });
+    };
     var localSet = IDBFS.getLocalSet;
     IDBFS.getLocalSet = function (mount, callback) {
       localSet.call(IDBFS, mount, function (err, set) {
@@ -111,6 +133,7 @@
     addRunDependency('vorla-storage');
     FS.syncfs(true, function (err) {
       if (err) say('浏览器存储不可用，成绩不会保留：' + err);
+      storageRead = !err;
       linkData();
       removeRunDependency('vorla-storage');
     });
@@ -165,6 +188,7 @@
       .then(function (bytes) {
         if (bytes.byteLength === 0 || bytes.byteLength > MAX_REPLAY) throw new Error('回放文件的大小不对');
         FS.writeFile('/tmp/watch.vrp', new Uint8Array(bytes));
+        replayLabel.style.display = 'block';
         start(['--replay', '/tmp/watch.vrp']);
       })
       .catch(function (e) {
@@ -190,12 +214,14 @@
       else askName(function () { start([]); });
     },
     onGameReady: function () {
+      Module.vorlaReadyAt = performance.now();  // for the page's benchmark
       note.style.display = 'none';
       window.dispatchEvent(new Event('resize'));  // the game's canvas takes the fitted size
       canvas.focus();
     },
     onGameEnded: function (status) {
       persist();
+      replayLabel.style.display = 'none';
       if (watchId !== null && status === 0)
         show('回放结束。<br><button type="button" data-reload>再看一遍</button> · <a href="/">回到排行榜</a>');
       else if (status === 0)
