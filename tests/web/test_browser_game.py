@@ -63,7 +63,16 @@ def test(args):
                              lambda p: webtest.heroine_at(p) is not None or webtest.bullets(p) > 100, 60,
                              "the watched game on the field")
         check(not webtest.visible(watch, "ask"), "watching asked a name")
-        ok("/watch/%d draws the field and asks nothing" % replay_id)
+        check(webtest.visible(watch, "replay"), "no REPLAY label over the watched game")
+        ok("/watch/%d draws the field under a REPLAY label and asks nothing" % replay_id)
+        # Z fast-forwards to the recorded end; there Esc ends the program and the page says so.
+        watch.key("z", True)
+        webtest.wait_picture(watch, args.scratch, "watch-end", webtest.replay_over, 60, "the end of the playback")
+        watch.key("z", False)
+        watch.press("Escape")
+        watch.wait(lambda: webtest.visible(watch, "note") and "回放结束" in watch.evaluate(
+            "document.getElementById('note-text').textContent"), 20, "the page's note that the replay ended")
+        ok("Z fast-forwards to the game-over screen, and Esc there ends the playback")
         check(server.get("/watch/%d" % (replay_id + 1000))[0] == 404, "a missing replay's watch page answered")
         check(not watch.exceptions, "the pages threw: %s" % watch.exceptions)
         check(not tab.exceptions, "the page threw: %s" % tab.exceptions)
