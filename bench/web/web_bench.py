@@ -7,9 +7,9 @@ vorla-rank on loopback (a report, not a test: nothing here passes or fails).
     unpacked), file by file
   - a return visit (name stored, files cached): time to the main menu
   - ticks per second over SECONDS of Lunatic play (goal 100 +- 0.5): the
-    game's own replay gives the ticks played, the page's clock the time
-    between the key that started the game and the one that paused it (or
-    the ranking request, should the heroine fall first)
+    game's count of play ticks (Module._vorla_play_ticks) read against the
+    page's clock once a second; should the heroine fall first, the figure
+    covers the time until then. The game's replay of it must verify natively.
 
     bench/web/web_bench.py --rank build/server/vorla-rank --site build-web/site \\
         --game build/game [--seconds 20]
@@ -26,18 +26,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import cdp  # noqa: E402
 import webtest  # noqa: E402
 
-# Every key press and every request the page makes, on the page's own clock.
-PROBE = """
-window.__bench = {keys: [], fetches: []};
-addEventListener('keydown', function (e) { __bench.keys.push([e.key, performance.now()]); }, true);
-(function () {
-  var original = window.fetch;
-  window.fetch = function (what) {
-    __bench.fetches.push([String(what && what.url || what), performance.now()]);
-    return original.apply(this, arguments);
-  };
-})();
-"""
+SAMPLE = "[Module._vorla_play_ticks(), performance.now()]"
 
 
 def seconds_since_navigation(tab):
@@ -72,7 +61,6 @@ def main():
     with webtest.RankServer(args.rank, os.path.join(scratch, "rank"), args.site) as server, \
             cdp.Browser(scratch) as browser:
         tab = browser.tab(webtest.TAB_WIDTH, webtest.TAB_HEIGHT)
-        tab.add_script_on_load(PROBE)
 
         # First visit: empty cache, empty storage.
         tab.navigate(server.base + "/play/")
@@ -86,8 +74,10 @@ def main():
         to_menu = seconds_since_navigation(tab) - confirmed
         got = downloads(tab, server.base)
         sent = sum(g[1] for g in got)
-        print("first visit: name field after %.2f s; main menu %.2f s after the name; together %.2f s "
-              "(goal: a playable menu within 3 s)" % (to_field, to_menu, to_field + to_menu))
+        first_screen = tab.evaluate("Module.vorlaReadyAt || 0") / 1000
+        print("first visit: name field after %.2f s; main menu %.2f s after the name; together %.2f s (goal: a "
+              "playable menu within 3 s); the game's first screen was drawn %.2f s after the page was opened" % (
+                  to_field, to_menu, to_field + to_menu, first_screen))
         print("downloaded on the first visit: %.2f MB as sent (goal: at most 8 MB), the site's files "
               "unpacked %.2f MB" % (sent / 1e6, plain / 1e6))
         for name, encoded, encoding, length in sorted(got, key=lambda g: -g[1]):
@@ -99,43 +89,65 @@ def main():
         print("return visit: main menu after %.2f s" % seconds_since_navigation(tab))
         print("return visit downloaded %d bytes" % (sum(g[1] for g in downloads(tab, server.base)) - sent))
 
-        # Lunatic: Start, three down to Lunatic, Tavi.
-        tab.press("z")
-        tab.pump(0.8)
-        for _ in range(3):
-            tab.press("Down")
-            tab.pump(0.2)
-        tab.press("z")
-        tab.pump(0.8)
-        tab.press("z")
-        webtest.wait_picture(tab, scratch, "lunatic", lambda p: webtest.heroine_at(p) is not None, 20, "play")
-        began = tab.evaluate("__bench.keys.filter(function (k) { return k[0] === 'z'; }).pop()[1]")
-        # Keep her moving, slowly, from side to side.
-        tab.key("Shift", True)
-        end = time.monotonic() + args.seconds
-        side = "Left"
-        while time.monotonic() < end:
-            tab.key(side, True)
-            tab.pump(min(0.6, max(0.0, end - time.monotonic())))
-            tab.key(side, False)
-            side = "Right" if side == "Left" else "Left"
+        # Lunatic, Tavi, as many games as it takes to play SECONDS; a game
+        # the heroine loses counts up to the last reading before her fall.
+        ticks = seconds = 0.0
+        games = 0
+        replay_names = set()
+        while seconds < args.seconds:
+            games += 1
+            samples, fell = lunatic_game(tab, scratch, args.seconds - seconds)
+            if fell:
+                samples = samples[:-1]
+            if len(samples) >= 2:
+                ticks += samples[-1][0] - samples[0][0]
+                seconds += (samples[-1][1] - samples[0][1]) / 1000
+            names = tab.wait(lambda: set(webtest.list_game_folder(tab, "/vorla/replays") or []) - replay_names,
+                             20, "the Lunatic game's replay")
+            for name in names:
+                facts = webtest.verify_natively(scratch, webtest.read_game_file(tab, "/vorla/replays/" + name))
+                print("    game %d: %d ticks%s; its replay verifies natively: %s" % (
+                    games, facts["ticks"], ", she fell" if fell else "", "yes" if facts["ok"] else "NO: %s" % facts))
+            replay_names |= names
+            tab.press("Escape")  # the game-over screen back to the menu
+            webtest.wait_picture(tab, scratch, "menu-after", webtest.menu_up, 20, "the main menu after a game")
+        print("Lunatic: %d ticks in %.2f s of play over %d game%s: %.2f ticks per second (goal 100 +- 0.5)" % (
+            ticks, seconds, games, "" if games == 1 else "s", ticks / seconds))
+
+
+def lunatic_game(tab, scratch, seconds):
+    """One Lunatic game from the main menu, played up to `seconds` (the heroine
+    moving slowly from side to side) and quit from the pause, or until she
+    falls. The play-tick readings, one about every second, and whether she fell."""
+    tab.press("z")
+    tab.pump(0.8)
+    for _ in range(3):
+        tab.press("Down")
+        tab.pump(0.2)
+    tab.press("z")
+    tab.pump(0.8)
+    tab.press("z")
+    webtest.wait_picture(tab, scratch, "lunatic", lambda p: webtest.heroine_at(p) is not None, 20, "Lunatic play")
+    samples = [tab.evaluate(SAMPLE)]
+    tab.key("Shift", True)
+    end = time.monotonic() + seconds
+    side, fell = "Left", False
+    while time.monotonic() < end:
+        tab.key(side, True)
+        tab.pump(min(0.5, max(0.0, end - time.monotonic())))
+        tab.key(side, False)
+        side = "Right" if side == "Left" else "Left"
+        tab.pump(min(0.5, max(0.0, end - time.monotonic())))
+        samples.append(tab.evaluate(SAMPLE))
+        if samples[-1][0] == samples[-2][0]:
+            fell = True
+            break
+    tab.key("Shift", False)
+    if not fell:
         tab.press("Escape")
-        tab.key("Shift", False)
         tab.pump(0.3)
         tab.press("x")
-        names = tab.wait(lambda: webtest.list_game_folder(tab, "/vorla/replays"), 20, "the Lunatic game's replay")
-        newest = sorted(names)[-1]
-        facts = webtest.verify_natively(scratch, webtest.read_game_file(tab, "/vorla/replays/" + newest))
-        paused = tab.evaluate("__bench.keys.filter(function (k) { return k[0] === 'Escape'; }).pop()[1]")
-        ranked = tab.evaluate("(__bench.fetches.filter(function (f) { return f[0].indexOf('/index.php') >= 0; })"
-                              ".map(function (f) { return f[1]; }).filter(function (t) { return t > %f; })[0]) || 0"
-                              % began)
-        stop = min(paused, ranked) if ranked else paused
-        seconds = (stop - began) / 1000
-        print("Lunatic: %d ticks in %.2f s of play: %.2f ticks per second (goal 100 +- 0.5)%s" % (
-            facts["ticks"], seconds, facts["ticks"] / seconds,
-            "; she fell before the time was up" if ranked and ranked < paused else ""))
-        print("    the replay verifies natively: %s" % ("yes" if facts["ok"] else "NO: %s" % facts))
+    return samples, fell
 
 
 if __name__ == "__main__":
