@@ -15,6 +15,7 @@ Only loopback addresses are ever opened by the tests that use it.
 """
 import base64
 import collections
+import ctypes
 import json
 import os
 import shutil
@@ -52,6 +53,14 @@ class CdpError(Exception):
     pass
 
 
+def die_with_parent(sig=signal.SIGKILL):
+    """For Popen's preexec_fn: the child gets `sig` when the test that started
+    it dies (a ctest timeout, say), so no browser or server is left behind."""
+    def set_it():
+        ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, int(sig))  # PR_SET_PDEATHSIG
+    return set_it
+
+
 def chromium_program():
     for name in ("chromium", "chromium-browser", "google-chrome"):
         path = shutil.which(name)
@@ -75,7 +84,7 @@ class Browser:
         self.process = subprocess.Popen(
             [program, *CHROMIUM_FLAGS, *extra_flags, "--user-data-dir=" + self.profile,
              "--remote-debugging-address=127.0.0.1", "--remote-debugging-port=0", "about:blank"],
-            stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True)
+            stdout=self.log, stderr=subprocess.STDOUT, start_new_session=True, preexec_fn=die_with_parent())
         # Chromium writes the port it took and the browser's address here.
         active = os.path.join(self.profile, "DevToolsActivePort")
         deadline = time.monotonic() + 30

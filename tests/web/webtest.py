@@ -21,6 +21,7 @@ import urllib.request
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+import cdp  # noqa: E402
 
 SKIP = 77
 
@@ -86,7 +87,8 @@ class RankServer:
             command += ["--site", os.path.abspath(site)]
         self.log = os.path.join(folder, "server.log")
         with open(self.log, "wb") as out, open(os.path.join(folder, "server.err"), "wb") as err:
-            self.process = subprocess.Popen(command, cwd=folder, stdout=out, stderr=err)
+            self.process = subprocess.Popen(command, cwd=folder, stdout=out, stderr=err,
+                                            preexec_fn=cdp.die_with_parent(signal.SIGTERM))
         deadline = time.monotonic() + 30
         while True:
             text = open(self.log, "rb").read().decode("utf-8", "replace")
