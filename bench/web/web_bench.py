@@ -16,11 +16,12 @@ vorla-rank on loopback (a report, not a test: nothing here passes or fails).
 
 Other work on the machine shows in the figures: run it a few times.
 """
-import argparse
-import os
 import sys
-import tempfile
-import time
+sys.dont_write_bytecode = True  # no bytecode caches beside the sources
+import argparse  # noqa: E402
+import os  # noqa: E402
+import tempfile  # noqa: E402
+import time  # noqa: E402
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests", "web"))
 import cdp  # noqa: E402

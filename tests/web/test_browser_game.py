@@ -5,12 +5,14 @@ a focused field (the game's own rules), the main menu is drawn, a short game is
 played until game over, the server lists it verified by the replay the page
 uploaded, a reload keeps the name and the ledger, and /watch/<id> plays that
 game on the field without asking anything."""
-import os
-import re
+import sys
+sys.dont_write_bytecode = True  # no bytecode caches beside the sources
+import os  # noqa: E402
+import re  # noqa: E402
 
-import cdp
-import webtest
-from webtest import check, ok
+import cdp  # noqa: E402
+import webtest  # noqa: E402
+from webtest import check, ok  # noqa: E402
 
 
 def test(args):

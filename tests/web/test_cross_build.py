@@ -4,13 +4,15 @@ in headless Chromium leaves a replay that the native verifier
 (vorla --verify-replay) reproduces to the same result; replays recorded by
 native builds (the windowed game, the headless bot) play in the page to their
 recorded end without parting from their recording."""
-import glob
-import os
-import sqlite3
-import time
+import sys
+sys.dont_write_bytecode = True  # no bytecode caches beside the sources
+import glob  # noqa: E402
+import os  # noqa: E402
+import sqlite3  # noqa: E402
+import time  # noqa: E402
 
-import cdp
-import webtest
+import cdp  # noqa: E402
+import webtest  # noqa: E402
 from webtest import check, ok
 
 NATIVE_REPLAYS = sorted(glob.glob(os.path.join(webtest.HERE, "replays", "native-*.vrp")))
