@@ -99,7 +99,9 @@ def main():
             games += 1
             samples, fell = lunatic_game(tab, scratch, args.seconds - seconds)
             if fell:
-                samples = samples[:-1]
+                # The game ended somewhere after the last reading that still
+                # rose but before the one that did not: neither counts.
+                samples = samples[:-2]
             if len(samples) >= 2:
                 ticks += samples[-1][0] - samples[0][0]
                 seconds += (samples[-1][1] - samples[0][1]) / 1000
