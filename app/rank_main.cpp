@@ -41,7 +41,8 @@ const char kUsage[] =
     "                            (PostgreSQL shared with the servers; add as many as needed)\n"
     "  --db-timeout-ms N         longest wait for the database before a request gets 503\n"
     "                            (default 1500)\n"
-    "  --trust-forwarded-for     behind a load balancer: take the client from X-Forwarded-For\n";
+    "  --trust-forwarded-for     behind a load balancer: take the client from X-Forwarded-For\n"
+    "  --site DIR                serve the browser game built in DIR (scripts/web) under /play/\n";
 
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(stderr, "vorla-rank: %s\n%s", problem.c_str(), kUsage);
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
     VerifyLimits limits;
     bool verifyOnly = false;
     int dbTimeoutMs = 1500;
+    std::string siteDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&]() -> const char* {
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
         else if (arg == "--db-timeout-ms") dbTimeoutMs = number(value(), "--db-timeout-ms");
         else if (arg == "--verify-cpu-seconds") limits.cpuSeconds = std::max(1, number(value(), "--verify-cpu-seconds"));
         else if (arg == "--trust-forwarded-for") options.trustForwardedFor = true;
+        else if (arg == "--site") siteDir = value();
         else if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
@@ -110,6 +113,14 @@ int main(int argc, char** argv) {
     signal(SIGXFSZ, SIG_IGN);
 
     try {
+        if (!siteDir.empty()) {
+            try {
+                options.site = Site::load(siteDir);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "vorla-rank: --site: %s\n", e.what());
+                return 1;
+            }
+        }
         if (verifyOnly) {
             if (limits.workers < 1) usage("--verify-only needs at least one --verify-workers");
             migrate(*openDatabase(url, 1));
@@ -161,6 +172,9 @@ int main(int argc, char** argv) {
         const std::string engine = db->dialect() == Dialect::Sqlite ? url : "postgresql";
         std::printf("vorla-rank listening on http://%s:%d (database %s, %d migration%s applied)\n", host.c_str(),
                     bound, engine.c_str(), applied, applied == 1 ? "" : "s");
+        if (options.site)
+            std::printf("serving the browser game from %s at /play/ (%zu files, build %s)\n", siteDir.c_str(),
+                        options.site->fileCount(), options.site->version().c_str());
         std::fflush(stdout);
 
         // A stop asked for before the server is up would be lost: keep asking

@@ -1,5 +1,7 @@
 #include "replay/replays.h"
 
+#include <ostream>
+
 #include "gameplay/game.h"
 #include "replay/start_check.h"
 #include "replay/store.h"
@@ -7,12 +9,22 @@
 namespace vorla {
 
 Replays::Replays(Game& game, GameRandom& random, std::function<std::uint64_t()> freshSeed, std::ostream& errors)
-    : game_(game), random_(random), recorder_(game, random, std::move(freshSeed), errors) {}
+    : game_(game), random_(random), errors_(errors), recorder_(game, random, std::move(freshSeed), errors) {}
+
+void Replays::noteDivergence() {
+    if (endNoted_ || !viewer_ || !viewer_->finished()) return;
+    endNoted_ = true;
+    const long long tick = viewer_->divergedAt();
+    if (tick >= 0)
+        errors_ << "Vorla: this replay played out differently here from tick " << tick
+                << " on; the result shown is the recorded one" << std::endl;
+}
 
 void Replays::keyDown(int key, int shift) {
-    if (watching())
+    if (watching()) {
         viewer_->keyDown(key, shift);
-    else
+        noteDivergence();
+    } else
         recorder_.keyDown(key, shift);
 }
 
@@ -24,9 +36,10 @@ void Replays::keyUp(int key, int shift) {
 }
 
 void Replays::timer(int index) {
-    if (watching())
+    if (watching()) {
         viewer_->timer(index);
-    else
+        noteDivergence();
+    } else
         recorder_.timer(index);
 }
 
@@ -48,6 +61,7 @@ bool Replays::watch(const std::string& path, bool endProgramAfter, std::string* 
         return false;
     }
     viewer_ = std::make_unique<ReplayViewer>(game_, random_, std::move(*replay), endProgramAfter);
+    endNoted_ = false;
     viewer_->start();
     return true;
 }

@@ -41,10 +41,17 @@ public:
     std::string keptReplayPath() const override { return recorder_.lastWrittenPath(); }
 
 private:
+    // Once a watched game is over: a replay that parted from its recording
+    // here (another build, another machine) says so, since the game-over
+    // screen shows the recorded result either way.
+    void noteDivergence();
+
     Game& game_;
     GameRandom& random_;
+    std::ostream& errors_;
     ReplayRecorder recorder_;
     std::unique_ptr<ReplayViewer> viewer_;
+    bool endNoted_ = false;
 };
 
 }  // namespace vorla

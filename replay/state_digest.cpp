@@ -45,8 +45,10 @@ std::uint32_t stateDigest(const Game& g, const GameRandom& random) {
     for (bool b : {g.hitPending, g.fireReady, g.bursting, g.enemyStunned, g.bombRequested, g.pauseRequested})
         f.add(b);
     f.add(g.speedFactor);
-    f.add(g.shotInterval);
-    f.add(g.shotTicks);
+    // Eight bytes whatever the width of long (four in WebAssembly), as the
+    // 64-bit desktop has always hashed them: a replay verifies on both.
+    f.add(std::int64_t(g.shotInterval));
+    f.add(std::int64_t(g.shotTicks));
     f.add(g.enemyMoveTicks);
     f.add(g.enemySpeedX);
     f.add(g.enemySpeedY);

@@ -117,6 +117,16 @@ void ReplayViewer::finish() {
     game_.form.uploadtip.Caption = tr("回放结束");
 }
 
+long long ReplayViewer::divergedAt() const {
+    const long long tick = playback_->firstMismatchTick();
+    if (cutAt_ >= 0) return tick >= 0 && tick < cutAt_ ? tick : -1;
+    if (tick >= 0) return tick;
+    const bool same = playback_->gameEnded() && playback_->score() == replay_.score &&
+                      playback_->sheep() == replay_.sheep && playback_->graze() == replay_.graze &&
+                      playback_->ticks() == replay_.ticks;
+    return same ? -1 : playback_->ticks();
+}
+
 void ReplayViewer::keyDown(int key, int /*shift*/) {
     if (done_) return;
     // A held key repeats its key-down: only a fresh press of Esc counts.
@@ -125,7 +135,10 @@ void ReplayViewer::keyDown(int key, int /*shift*/) {
     if (!finished_) {
         switch (key) {
             case vk::Z: fast_ = true; break;
-            case vk::Escape: finish(); break;
+            case vk::Escape:
+                cutAt_ = playback_->ticks();
+                finish();
+                break;
             case vk::Space:
                 // Held, Space would flicker between paused and playing.
                 if (!spaceHeld_) togglePause();

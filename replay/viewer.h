@@ -42,6 +42,10 @@ public:
     bool finished() const { return finished_; }  // the game-over screen is up
     bool done() const { return done_; }          // handed back to the menus
     const ReplayPlayback& playback() const { return *playback_; }
+    // The first tick at which this playback parted from the recording (its
+    // state, its end or its result), or -1. A playback ended with Esc is
+    // judged only on what it played before.
+    long long divergedAt() const;
 
     // The study controls, as their keys call them.
     static constexpr int kSpeeds = 5;       // ¼× ½× 1× 2× 4×
@@ -80,6 +84,7 @@ private:
     bool finished_ = false;
     bool escDownAtEnd_ = false;
     bool escHeld_ = false;
+    long long cutAt_ = -1;  // the tick Esc ended the playback at
     bool done_ = false;
     int recordHighlight_ = 0;
     std::function<void()> back_;

@@ -4,6 +4,7 @@
 #   scripts/deps.sh --server what building the ranking server needs (the game's
 #                            libraries, for the shared core, without its fonts
 #                            and soundfont)
+#   scripts/deps.sh --web    what building the browser game needs (scripts/web)
 #   scripts/deps.sh --test   everything: the game, the server, the tests and benchmarks
 # apt's own output goes to build/deps.log and is shown only when it fails.
 set -euo pipefail
@@ -20,8 +21,11 @@ game_packages=(
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-zenhei fonts-dejavu-core
   timgm6mb-soundfont
 )
+# The browser game: Emscripten, Debian's sources of the libraries (dpkg-dev
+# unpacks them), the music rendered with FluidSynth to OGG, the fonts cut down.
+web_packages=(emscripten node-acorn dpkg-dev xz-utils python3 fluidsynth vorbis-tools fonttools)
 # The ranking server (HTTP, SQLite, PostgreSQL client).
-server_packages=(libboost-dev libsqlite3-dev libpq-dev)
+server_packages=(libboost-dev libsqlite3-dev libpq-dev zlib1g-dev)
 # Unit tests and benchmarks (OpenSSL only cross-checks our digest; FluidSynth
 # renders the music to check it never clips; strace watches the headless
 # verifier touch no device, display or network).
@@ -33,18 +37,21 @@ window_test_packages=(xvfb xauth xdotool imagemagick python3 gcc libx11-dev)
 # libFuzzer runtimes.
 hardening_packages=(clang libclang-rt-14-dev)
 # Ranking server tests: cpp-httplib as their HTTP client, wrk for the load
-# bench, a PostgreSQL cluster of their own, the leaderboard page in headless
-# Chromium, curl and sqlite3 for the shell tests, and nginx in front of
-# several servers for the scale-out test.
-server_test_packages=(libcpp-httplib-dev wrk postgresql chromium curl sqlite3 nginx-light)
+# bench, a PostgreSQL cluster of their own, the leaderboard page and the
+# browser game in headless Chromium (driven over its DevTools protocol with
+# python3-websocket), curl and sqlite3 for the shell tests, and nginx in front
+# of several servers for the scale-out test.
+server_test_packages=(libcpp-httplib-dev wrk postgresql chromium python3-websocket curl sqlite3 nginx-light)
 
 packages=("${build_packages[@]}")
 case "${1:-}" in
   "") packages+=("${game_packages[@]}") ;;
   --server) packages+=("${server_packages[@]}") ;;
+  --web) packages+=("${game_packages[@]}" "${web_packages[@]}") ;;
   --test) packages+=("${game_packages[@]}" "${server_packages[@]}" "${unit_test_packages[@]}"
-                     "${window_test_packages[@]}" "${hardening_packages[@]}" "${server_test_packages[@]}") ;;
-  *) echo "usage: scripts/deps.sh [--server | --test]" >&2; exit 2 ;;
+                     "${window_test_packages[@]}" "${hardening_packages[@]}" "${server_test_packages[@]}"
+                     "${web_packages[@]}") ;;
+  *) echo "usage: scripts/deps.sh [--server | --web | --test]" >&2; exit 2 ;;
 esac
 
 missing=()

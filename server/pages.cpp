@@ -71,6 +71,9 @@ std::string head(const std::string& title) {
            "th,td{padding:6px 8px;text-align:left;border-bottom:1px solid #2a3142}"
            "th{color:#aab}.num{text-align:right;font-variant-numeric:tabular-nums}"
            "td.mark{color:#6fdc8c;font-weight:bold}.empty{color:#889;margin-top:18px}"
+           "a.watch{text-decoration:none;padding:0 4px}"
+           "a.play{display:inline-block;margin:0 0 10px;padding:8px 18px;border-radius:6px;background:#3d7a4f;"
+           "color:#fff;font-weight:bold;text-decoration:none}"
            "</style></head><body><main>\n";
 }
 
@@ -82,7 +85,7 @@ std::string boardLink(const std::string& difficulty, const std::string& characte
     return url;
 }
 
-std::string rows(const std::vector<Entry>& list, int firstRank, bool withDifficulty) {
+std::string rows(const std::vector<Entry>& list, int firstRank, bool withDifficulty, bool playable) {
     std::string out = "<table><thead><tr><th class=\"num\">#</th><th>Name</th><th class=\"num\">Score</th>"
                       "<th class=\"num\">Sheep</th>";
     if (withDifficulty) out += "<th>Difficulty</th>";
@@ -97,7 +100,11 @@ std::string rows(const std::vector<Entry>& list, int firstRank, bool withDifficu
         out += "<td>" + htmlEscape(e.character) + "</td><td>" + formatDate(e.receivedAt) + "</td>";
         if (e.verified && e.replayId)
             out += "<td class=\"mark\"><a href=\"/replays/" + std::to_string(e.replayId) +
-                   ".vrp\" title=\"Verified by its replay: download it and watch it with vorla --replay\">&#10003; replay</a></td>";
+                   ".vrp\" title=\"Verified by its replay: download it and watch it with vorla --replay\">&#10003; replay</a>" +
+                   (playable ? " <a class=\"watch\" href=\"/watch/" + std::to_string(e.replayId) +
+                                   "\" title=\"Watch this game in the browser\">&#9654;</a>"
+                             : std::string()) +
+                   "</td>";
         else if (e.verified)
             out += "<td class=\"mark\">&#10003;</td>";
         else
@@ -110,7 +117,9 @@ std::string rows(const std::vector<Entry>& list, int firstRank, bool withDifficu
 }  // namespace
 
 std::string leaderboardPage(const BoardView& v) {
-    std::string out = head("Vorla ranking — " + v.difficulty) + "<h1>Vorla ranking</h1>\n<nav class=\"tabs\">";
+    std::string out = head("Vorla ranking — " + v.difficulty) + "<h1>Vorla ranking</h1>\n";
+    if (v.playable) out += "<a class=\"play\" href=\"/play/\">Play Vorla in the browser</a>\n";
+    out += "<nav class=\"tabs\">";
     for (const char* d : kDifficulties)
         out += std::string("<a href=\"") + boardLink(d, v.character) + "\"" + (v.difficulty == d ? " class=\"on\"" : "") +
                ">" + d + "</a>";
@@ -122,20 +131,20 @@ std::string leaderboardPage(const BoardView& v) {
     if (v.entries.empty())
         out += "<p class=\"empty\">No games on this board yet.</p>\n";
     else
-        out += rows(v.entries, v.offset + 1, false);
+        out += rows(v.entries, v.offset + 1, false, v.playable);
     out += "<p class=\"meaning\">&#10003; means the game was played again from its replay, from a start a real run can "
            "reach and with its recorded key presses, and reached the submitted score. It does not prove a person "
            "played it: a tool-assisted game with legal inputs is still a legal game.</p>\n";
     return out + kFoot;
 }
 
-std::string playerPage(const std::string& name, const std::vector<Entry>& games) {
+std::string playerPage(const std::string& name, const std::vector<Entry>& games, bool playable) {
     std::string out = head("Vorla ranking — " + name) + "<h1>" + htmlEscape(name) +
                       "</h1>\n<nav><a href=\"/\">Back to the ranking</a></nav>\n";
     if (games.empty())
         out += "<p class=\"empty\">No games from this player.</p>\n";
     else
-        out += rows(games, 1, true);
+        out += rows(games, 1, true, playable);
     return out + kFoot;
 }
 

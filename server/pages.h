@@ -20,10 +20,11 @@ struct BoardView {
     std::string character;   // empty: both heroines
     int offset = 0;          // rank of the first entry minus one
     std::vector<Entry> entries;
+    bool playable = false;   // the server serves the browser game: link to it and watch replays in it
 };
 
 std::string leaderboardPage(const BoardView& view);
-std::string playerPage(const std::string& name, const std::vector<Entry>& games);
+std::string playerPage(const std::string& name, const std::vector<Entry>& games, bool playable = false);
 std::string errorPage(int status, const std::string& message);
 std::string entriesJson(const BoardView& view);
 

@@ -46,6 +46,21 @@ Response reply(const Answer& a) {
     return res;
 }
 
+// A site reply as the HTTP layer sends it. Its body is already gzipped when
+// the reply says so; the layer sends bodies as they are.
+Response siteResponse(const SiteReply& reply) {
+    Response res;
+    res.status = reply.status;
+    res.contentType = "application/octet-stream";
+    for (const auto& [name, value] : reply.headers) {
+        if (name == "Content-Type") res.contentType = value;
+        else res.headers.emplace_back(name, value);
+    }
+    if (reply.status == 304) return res;
+    res.body = reply.status >= 400 ? reply.text() : *reply.body;
+    return res;
+}
+
 }  // namespace
 
 RankServer::RankServer(RankStore& store, RankService& service, ServerOptions options)
@@ -53,6 +68,7 @@ RankServer::RankServer(RankStore& store, RankService& service, ServerOptions opt
       store_(store),
       service_(service),
       options_(options) {
+    service_.setPlayable(options_.site != nullptr);
     HttpLimits limits;
     limits.threads = options_.threads > 0 ? options_.threads : 1;
     limits.connectionsPerAddress = options_.connectionsPerAddress;
@@ -96,7 +112,7 @@ Routes RankServer::routes() {
         const auto name = nameToUtf8(req.matches[1]);
         if (!name || utf8Length(*name) > kMaxNameCharacters)
             return html(404, errorPage(404, "No such player."));
-        return html(200, playerPage(*name, store_.playerGames(*name, kBoardSize)));
+        return html(200, playerPage(*name, store_.playerGames(*name, kBoardSize), options_.site != nullptr));
     });
 
     r.get("/api/scores", [this](const Request& req) { return reply(service_.scores(req.target)); });
@@ -107,6 +123,17 @@ Routes RankServer::routes() {
         const ApiReply reply = placeReply(*q, store_);
         return json(reply.status, reply.json);
     });
+
+    if (options_.site) {
+        auto site = [this](const Request& req) {
+            const std::string* encoding = req.header("Accept-Encoding");
+            const std::string* tag = req.header("If-None-Match");
+            const SiteRequest in{req.path, encoding ? *encoding : "", tag ? *tag : ""};
+            return siteResponse(options_.site->serve(in, [this](long long id) { return store_.hasVerifiedReplay(id); }));
+        };
+        r.get("/play(/.*)?", site);
+        r.get("/watch/.*", site);
+    }
 
     r.get("/healthz", [this](const Request&) {
         if (store_.healthy()) return text(200, "ok");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/http.h"
+#include "server/site.h"
 #include "server/store.h"
 
 namespace vorla::rank {
@@ -17,6 +18,7 @@ struct ServerOptions {
     int threads = 8;           // handlers run at once (the database work); connections are not limited by it
     int connectionsPerAddress = 128;  // open at once from one address; 0: no cap
     bool trustForwardedFor = false;  // behind a load balancer: the client is the last X-Forwarded-For entry
+    std::shared_ptr<const Site> site;  // the browser game under /play/ and /watch/; null: not served
 };
 
 inline constexpr size_t kMaxReplayBytes = 256 * 1024;

@@ -86,6 +86,7 @@ Answer RankService::board(const std::string& target) {
     view.character = q->count("character") ? q->at("character") : "";
     if (!isDifficulty(view.difficulty)) return html(400, errorPage(400, "Unknown difficulty."));
     if (!view.character.empty() && !isCharacter(view.character)) return html(400, errorPage(400, "Unknown heroine."));
+    view.playable = playable_;
     return html(200, cache_.page("page\n" + view.difficulty + "\n" + view.character, view.difficulty, [&] {
         view.entries = cache_.entries(view.difficulty, view.character, kBoardSize, 0);
         return leaderboardPage(view);

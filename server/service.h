@@ -39,6 +39,9 @@ public:
 
     // A game on `difficulty` changed (stored, or verified by a worker).
     void changed(const std::string& difficulty) { cache_.invalidate(difficulty); }
+    // The browser game is served beside the board: each verified game gets
+    // its ▶ and the page its link to /play/.
+    void setPlayable(bool playable) { playable_ = playable; }
     // Workers of this process, woken when a job is queued here.
     void setWorkers(VerifyWorkers* workers) { workers_ = workers; }
 
@@ -47,6 +50,7 @@ private:
     long long rateLimit_;
     VerifyJobs* jobs_;
     VerifyWorkers* workers_ = nullptr;
+    bool playable_ = false;
     BoardCache cache_;
     SubmissionWriter writer_;
 };

@@ -306,6 +306,13 @@ int RankStore::fingerprintOlderReplays() {
     }
 }
 
+bool RankStore::hasVerifiedReplay(long long replayId) {
+    return !db_.query("SELECT 1 FROM replays r JOIN submissions s ON s.id = r.submission_id "
+                      "WHERE r.id = $1 AND s.verified = 1 AND s.replay_id = r.id",
+                      {Param(replayId)})
+                .empty();
+}
+
 bool RankStore::healthy() {
     std::unique_lock<std::mutex> lock(probeMutex_, std::try_to_lock);
     if (!lock.owns_lock()) return probeOk_;  // a probe is under way: its predecessor answers

@@ -100,6 +100,8 @@ public:
                                                    long long ticks, const std::string& result, long long now);
     static std::optional<long long> matchUnverifiedOn(Connection& c, const Submission& s);
     std::optional<std::string> replayBytes(long long replayId);
+    // Whether the replay exists and is the one that verified its game.
+    bool hasVerifiedReplay(long long replayId);
 
     // A replay's game belongs to one submission: claims its fingerprints
     // (replay/fingerprint.h) for this one, all or none; false when any of them

@@ -129,6 +129,24 @@ void SdlPlatform::run() {
     }
 }
 
+void SdlPlatform::animationFrame() {
+    if (!window_) throw std::logic_error("SdlPlatform::animationFrame before openWindow");
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        timers_.sync(now());
+        dirty_ = true;
+        shown_ = true;
+    }
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    // The play timer may owe several ticks after a long frame.
+    if (timers_.fireAllDue(&SdlPlatform::now) > 0) dirty_ = true;
+    // The browser shows at most one picture per animation frame anyway: no
+    // spacing of frames here, only the pacer's "is there anything new".
+    lastFrame_ = 0;
+    redrawIfDue();
+}
+
 bool SdlPlatform::pump() {
     SDL_Event e;
     bool any = false;
@@ -294,6 +312,7 @@ bool SdlPlatform::hasDisplay() {
 void SdlPlatform::End(int status) { throw ProgramEnd{status}; }
 
 std::string SdlPlatform::AppPath() {
+    if (!appPath_.empty()) return appPath_;
     char buf[PATH_MAX];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
     if (n <= 0) return ".";

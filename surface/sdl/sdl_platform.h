@@ -47,6 +47,16 @@ public:
     // (ProgramEnd{status}). Never returns normally.
     [[noreturn]] void run();
 
+    // One turn of the loop when the browser drives it, once per animation
+    // frame: the events waiting, every timer event that fell due since the last
+    // turn (the play timer's 100 a second by elapsed time, a stall beyond the
+    // catch-up limit dropped), then at most one frame drawn.
+    void animationFrame();
+
+    // Where the game's files live when it is not the program's own directory
+    // (the browser keeps them in its storage, mounted at a folder of its own).
+    void setAppPath(std::string dir) { appPath_ = std::move(dir); }
+
     // Until `ready` says so, the window shows only the form's background, not
     // the designed controls waiting for the first screen.
     void holdDesignUntil(std::function<bool()> ready) { designReady_ = std::move(ready); }
@@ -118,8 +128,10 @@ private:
     Micros frameGap_ = 8000;
     std::string title_;
     bool closing_ = false;
+    bool shown_ = false;  // animationFrame has shown the window
     std::vector<std::function<bool(const SDL_Event&)>> listeners_;
     std::mt19937 rng_{5489u};
+    std::string appPath_;
 };
 
 }  // namespace vorla

@@ -58,6 +58,20 @@ int TimerBank::fireDue(const std::function<Micros()>& clock) {
     return count;
 }
 
+int TimerBank::fireAllDue(const std::function<Micros()>& clock) {
+    int total = 0;
+    // The schedule drops what is beyond its catch-up limit, so this ends; the
+    // bound only guards against a timer that is always due.
+    for (int pass = 0; pass < 256 && nextDue() <= clock(); ++pass) {
+        const int fired = fireDue(clock);
+        sync(clock());
+        if (fired == 0) break;
+        total += fired;
+    }
+    sync(clock());
+    return total;
+}
+
 Micros TimerBank::nextDue() const {
     Micros next = kNever;
     for (const Slot& s : slots_)

@@ -45,6 +45,13 @@ public:
     // events) is not fired again inside itself. Returns how many fired.
     int fireDue(const std::function<Micros()>& clock);
 
+    // Everything that fell due up to now, as a loop driven once per animation
+    // frame needs it: passes of fireDue until nothing is due, so a 10 ms timer
+    // runs every tick a long frame owed (within the catch-up limit), a timer a
+    // handler switches on starts its interval, and a handler that switches its
+    // timer off stops the rest. Returns how many events fired.
+    int fireAllDue(const std::function<Micros()>& clock);
+
     // Brings every schedule up to date with its timer's settings.
     void sync(Micros now);
 

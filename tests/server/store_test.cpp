@@ -207,10 +207,16 @@ TEST_P(StoreTest, ReplayMarksItsSubmissionVerified) {
     EXPECT_EQ(store_->matchUnverified(game("ann", 10)), first);
     EXPECT_FALSE(store_->matchUnverified(game("bob", 10)));
     EXPECT_FALSE(store_->replayBytes(replay + 100));
+    // Only that replay can be watched; a replay row without its verified game cannot.
+    EXPECT_TRUE(store_->hasVerifiedReplay(replay));
+    EXPECT_FALSE(store_->hasVerifiedReplay(replay + 100));
+    EXPECT_FALSE(store_->hasVerifiedReplay(-1));
     // A twin upload that matched the same game a moment earlier keeps nothing.
     EXPECT_FALSE(store_->attachReplay(second, bytes, 1234, "{}", t + 702));
     EXPECT_EQ(store_->find(second)->replayId, replay);
     EXPECT_EQ(db_->query("SELECT id FROM replays").size(), 1u);
+    db_->query("UPDATE submissions SET verified = 0 WHERE id = $1", {Param(second)});
+    EXPECT_FALSE(store_->hasVerifiedReplay(replay));
 }
 
 TEST_P(StoreTest, RateLimitSlidesAcrossTheTurnOfAMinute) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "replay/format.h"
 #include "replay/start_state.h"
 #include "replay/store.h"
 #include "support/replay_rig.h"
@@ -178,6 +179,54 @@ TEST_F(ViewerTest, AReplayStartingWhereNoRealGameCanIsNotWatched) {
     EXPECT_NE(error.find("starts where no real game can"), std::string::npos) << error;
     EXPECT_FALSE(rig.replays.watching());
     EXPECT_NE(rig.game.activeScreen, "Panelbox");
+}
+
+TEST_F(ViewerTest, AReplayThatPlaysOutDifferentlySaysSoAtItsEnd) {
+    // The same replay watched to its end, and cut short: nothing to say.
+    ASSERT_TRUE(rig.replays.watch(path, true, nullptr));
+    frames();
+    ASSERT_TRUE(rig.replays.viewer()->finished());
+    EXPECT_EQ(rig.replays.viewer()->divergedAt(), -1);
+    ASSERT_TRUE(rig.replays.watch(path, true, nullptr));
+    for (int i = 0; i < 50; ++i) rig.replays.timer(0);
+    rig.replays.keyDown(vk::Escape, 0);
+    EXPECT_EQ(rig.replays.viewer()->divergedAt(), -1);
+    EXPECT_EQ(rig.errors.str(), "");
+
+    // Played on a build that computes otherwise, the result or a state
+    // checkpoint stops matching: the result shown is still the recorded one,
+    // and the watcher is told where it parted.
+    struct Case {
+        const char* what;
+        void (*change)(ReplayFile&);
+        bool atTheEnd;
+    };
+    const Case cases[] = {
+        {"another score", [](ReplayFile& r) { r.score += 10; }, true},
+        {"another state", [](ReplayFile& r) { r.digests.at(r.digests.size() / 2) ^= 1; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ReplayFile other = recorded;
+        ASSERT_FALSE(other.digests.empty());
+        c.change(other);
+        const std::string otherPath = dir.write("other.vrp", encodeReplay(other));
+        rig.errors.str("");
+        ASSERT_TRUE(rig.replays.watch(otherPath, true, nullptr));
+        frames();
+        EXPECT_EQ(rig.form.showscore.Caption, std::to_string(other.score));
+        const long long tick = rig.replays.viewer()->divergedAt();
+        if (c.atTheEnd)
+            EXPECT_EQ(tick, recorded.ticks);
+        else
+            EXPECT_TRUE(tick > 0 && tick < recorded.ticks) << tick;
+        EXPECT_EQ(rig.errors.str(), "Vorla: this replay played out differently here from tick " + std::to_string(tick) +
+                                        " on; the result shown is the recorded one\n");
+        // Said once, not again on every frame of the game-over screen.
+        for (int i = 0; i < 20; ++i) rig.replays.timer(0);
+        const std::string said = rig.errors.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1);
+    }
 }
 
 TEST_F(ViewerTest, AGameWithoutAReplayIsNotWatched) {

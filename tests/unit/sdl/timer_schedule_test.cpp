@@ -169,5 +169,41 @@ TEST_F(TimerBankTest, EndingFromAHandlerLeavesTheTimerUsable) {
     EXPECT_EQ(bank.fireDue(now), 1);
 }
 
+// The browser's loop: once per animation frame, every tick that fell due.
+TEST_F(TimerBankTest, FrameRunsEveryTickItOwesWithinTheCatchUpLimit) {
+    int ticks = 0, splash = 0;
+    bank.add(a, [&] { ++ticks; });
+    bank.add(b, [&] { ++splash; });
+    bank.sync(clock);
+    // Sixty frames a second for one second: exactly 100 ticks and 20 of the slower timer.
+    for (int frame = 1; frame <= 60; ++frame) {
+        clock = frame * 1000000 / 60;
+        bank.fireAllDue(now);
+    }
+    EXPECT_EQ(ticks, 100);
+    EXPECT_EQ(splash, 20);
+    // A frame 80 ms late owes eight ticks and runs them all.
+    clock += 80 * ms;
+    EXPECT_EQ(bank.fireAllDue(now), 8 + 1);
+    EXPECT_EQ(ticks, 108);
+    // A tab in the background for five seconds: no burst of 500 ticks.
+    clock += 5000 * ms;
+    bank.fireAllDue(now);
+    EXPECT_LE(ticks, 108 + 1 + 10);
+    EXPECT_GT(bank.nextDue(), clock);
+}
+
+TEST_F(TimerBankTest, FrameStopsWhenAHandlerSwitchesItsTimerOff) {
+    int ticks = 0;
+    bank.add(a, [&] {
+        if (++ticks == 3) a.Enabled = false;  // the game ends in the third tick
+    });
+    bank.sync(clock);
+    clock = 95 * ms;  // nine ticks owed
+    bank.fireAllDue(now);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(bank.nextDue(), kNever);
+}
+
 }  // namespace
 }  // namespace vorla
