@@ -59,23 +59,16 @@ struct GetCase {
     std::string storedName;  // empty: nothing is stored
 };
 
+// What the route adds to the field rules (their table is the checker's own
+// test): each verdict becomes its status and body over real HTTP, names
+// arrive whatever their bytes, and only what was accepted is stored.
 TEST_P(ServerTest, GetCases) {
-    std::string manyKeys = target("keys", "77");
     const std::string gbk = "\xD0\xA1\xC3\xF7";  // "小明" in GBK
     std::string rawGbk = target("placeholder", "88");
     rawGbk.replace(rawGbk.find("placeholder"), 11, gbk);
     const std::vector<GetCase> cases = {
         {"good", target("good", "1200"), 200, "good"},
-        {"other game", std::regex_replace(target("g1", "1"), std::regex("game=vorla"), "game=x"), 400, ""},
-        {"other mode", std::regex_replace(target("g2", "1"), std::regex("mode=get"), "mode=set"), 400, ""},
-        {"score not digits", std::regex_replace(target("g3", "1"), std::regex("score=1"), "score=1e5"), 400, ""},
-        {"score too long", target("g4", std::string(19, '1')), 400, ""},
-        {"unknown difficulty", target("g5", "1", "Extra"), 400, ""},
-        {"unknown heroine", target("g6", "1", "Easy", "Gelvi"), 400, ""},
-        {"sheep not a number", std::regex_replace(target("g7", "1"), std::regex("sheep=4"), "sheep=four"), 400, ""},
-        {"empty name", target("", "1"), 400, ""},
-        {"name too long", target(std::string(33, 'n'), "1"), 400, ""},
-        {"missing salt", std::regex_replace(target("g8", "1"), std::regex("&salt=[0-9A-F]+"), ""), 400, ""},
+        {"a broken field", target("g5", "1", "Extra"), 400, ""},
         {"wrong salt", std::regex_replace(target("g9", "1"), std::regex(saltOf("1")), saltOf("2")), 403, ""},
         {"raw GBK name", rawGbk, 200, "小明"},
         {"name with & = space and Chinese", target("A&B = 羊 ", "99"), 200, "A&B = 羊 "},
@@ -86,15 +79,14 @@ TEST_P(ServerTest, GetCases) {
         EXPECT_EQ(r.status, c.status) << c.what << ": " << c.target << " -> " << r.body;
         if (c.status == 200) {
             EXPECT_EQ(r.body, "OK\n") << c.what;
-        }
-        if (c.status == 400) {
+        } else {
             EXPECT_GT(r.body.size(), 1u) << c.what << " gives a reason";
         }
         if (!c.storedName.empty()) {
             EXPECT_EQ(games(c.storedName).size(), 1u) << c.what;
         }
     }
-    // Nothing rejected was stored: only the four good ones.
+    // Nothing refused was stored: only the four good ones.
     EXPECT_EQ(db_->query("SELECT id FROM submissions").size(), 4u);
 }
 
@@ -167,10 +159,15 @@ TEST_P(ServerTest, PageApiAndPlayer) {
                             "/api/scores?character=x", "/api/scores?difficulty=x", "/api/scores?limit=%zz"})
         EXPECT_EQ(httpGet(port(), bad).status, 400) << bad;
 
+    // A later, lower game of the same player comes first on the player's page.
+    ASSERT_EQ(httpGet(port(), target("小明", "300", "Easy", "Pelora", 1, "2026-12-12 11:00:00")).status, 200);
     const test::Reply player = httpGet(port(), "/player/%E5%B0%8F%E6%98%8E");
     ASSERT_EQ(player.status, 200);
     EXPECT_NE(player.body.find("<h1>小明</h1>"), std::string::npos);
-    EXPECT_NE(player.body.find(">500<"), std::string::npos);
+    const size_t newer = player.body.find(">300<"), older = player.body.find(">500<");
+    ASSERT_NE(newer, std::string::npos);
+    ASSERT_NE(older, std::string::npos);
+    EXPECT_LT(newer, older) << "newest first";
     EXPECT_EQ(httpGet(port(), "/healthz").body, "ok\n");
     EXPECT_EQ(httpGet(port(), "/replays/999.vrp").status, 404);
     EXPECT_EQ(httpGet(port(), "/nothing").status, 404);

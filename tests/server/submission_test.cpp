@@ -72,6 +72,7 @@ TEST(Submission, EachFieldsRule) {
         {"wrong salt", salt, saltOf("501"), 403},
         {"lower-case salt", salt, [&] { std::string s = salt; for (char& c : s) c = char(tolower(c)); return s; }(), 403},
         {"short salt", salt, salt.substr(1), 400},
+        {"no salt", "&salt=" + salt, "", 400},
         {"unknown extra key", "sheep=7", "sheep=7&extra=1", 200},
     };
     for (const Case& c : cases) {

@@ -73,39 +73,32 @@ TEST_F(GameOverTest, TheLineIsKeptBeforeTheRankingIsSent) {
     EXPECT_EQ(form.uploadtip.Caption, "Tinsk已记账！");
 }
 
-TEST_F(GameOverTest, StatusTextsAsThePlayerReadsThem) {
+// The ledger line is written before the request goes out, so every game
+// keeps it whatever becomes of its request (the texts of each outcome are
+// the ranking wait's own test).
+TEST_F(GameOverTest, EveryGameKeepsItsLineWhateverBecomesOfItsRequest) {
     const struct {
         const char* what;
         int polls;
         bool ok;
-        const char* status;
     } cases[] = {
-        {"answered", 2, true, "Tinsk已记账！"},
-        {"refused", 2, false, "Tinsk记账失败！"},
-        {"never answered", -1, true, "Tinsk记账失败！"},
+        {"answered", 2, true},
+        {"refused", 2, false},
+        {"never answered", -1, true},
     };
+    int games = 0;
     for (const auto& c : cases) {
         request->pollsLeft = c.polls;
         request->ok = c.ok;
-        std::vector<std::string> seen;
-        platform.onDoEvents = [&] {
-            seen.push_back(form.uploadtip.Caption);
-            platform.clock += 0.5;
-        };
+        platform.onDoEvents = [&] { platform.clock += 0.5; };
         playToTheEnd(0, 1);
-        EXPECT_EQ(form.uploadtip.Caption, c.status) << c.what;
-        ASSERT_FALSE(seen.empty()) << c.what;
-        EXPECT_EQ(seen.front(), "Tinsk记账中...") << c.what;
-        if (c.polls < 0) {
-            EXPECT_EQ(seen.back(), "Tinsk记账中...(网络不佳)") << c.what;
-        }
+        ++games;
+        std::istringstream lines(ledger());
+        std::string l;
+        int n = 0;
+        while (std::getline(lines, l)) ++n;
+        EXPECT_EQ(n, games) << c.what;
     }
-    // Every game kept its line, whatever became of its request.
-    std::istringstream lines(ledger());
-    std::string l;
-    int n = 0;
-    while (std::getline(lines, l)) ++n;
-    EXPECT_EQ(n, 3);
 }
 
 TEST_F(GameOverTest, QuitFromThePauseKeepsThatGamesScore) {

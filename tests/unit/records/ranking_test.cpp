@@ -80,29 +80,42 @@ struct SubmitTest : ::testing::Test {
     }
 };
 
-TEST_F(SubmitTest, CompletedRequestIsKept) {
-    request->pollsToFinish = 3;
-    EXPECT_TRUE(game.submitRanking());
-    EXPECT_EQ(form.uploadtip.Caption, kUploadDone);
-    EXPECT_EQ(statuses, std::vector<std::string>(3, kUploadSending));
+// What the player reads while the game waits for the ranking, and after:
+// the one place these outcomes are tested against the wait's own rules.
+TEST_F(SubmitTest, EachOutcomeAsThePlayerReadsIt) {
+    const struct {
+        const char* what;
+        int pollsToFinish;  // -1: never
+        bool ok;
+        bool kept;
+        const char* status;
+        int aborts;
+    } cases[] = {
+        {"answered", 3, true, true, kUploadDone, 0},
+        {"refused", 3, false, false, kUploadFailed, 0},
+        {"never answered", -1, true, false, kUploadFailed, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        request->pollsToFinish = c.pollsToFinish;
+        request->ok = c.ok;
+        request->aborts = 0;
+        statuses.clear();
+        EXPECT_EQ(game.submitRanking(), c.kept);
+        EXPECT_EQ(form.uploadtip.Caption, c.status);
+        EXPECT_EQ(request->aborts, c.aborts);
+        ASSERT_FALSE(statuses.empty());
+        EXPECT_EQ(statuses.front(), kUploadSending);
+        if (c.pollsToFinish >= 0) {
+            EXPECT_EQ(statuses, std::vector<std::string>(size_t(c.pollsToFinish), kUploadSending));
+        } else {
+            // 0.5 s per pass: the slow notice from just past 3 s, the end just past 15 s.
+            ASSERT_EQ(statuses.size(), 31u);
+            EXPECT_EQ(statuses[6], kUploadSending);
+            EXPECT_EQ(statuses[7], kUploadSlow);
+        }
+    }
     EXPECT_EQ(request->url.rfind("http://vorla.tinsk.net/index.php?game=vorla&mode=get&name=Alice&score=3000&", 0), 0u);
-}
-
-TEST_F(SubmitTest, FailedRequestSaysSo) {
-    request->ok = false;
-    EXPECT_FALSE(game.submitRanking());
-    EXPECT_EQ(form.uploadtip.Caption, kUploadFailed);
-}
-
-TEST_F(SubmitTest, SlowNetworkThenGiveUp) {
-    request->pollsToFinish = -1;
-    EXPECT_FALSE(game.submitRanking());
-    EXPECT_EQ(form.uploadtip.Caption, kUploadFailed);
-    EXPECT_EQ(request->aborts, 1);
-    // 0.5 s per pass: the slow notice from just past 3 s, the end just past 15 s.
-    ASSERT_EQ(statuses.size(), 31u);
-    EXPECT_EQ(statuses[6], kUploadSending);
-    EXPECT_EQ(statuses[7], kUploadSlow);
 }
 
 TEST_F(SubmitTest, EveryGameOpensAFreshRequest) {
