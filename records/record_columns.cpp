@@ -2,6 +2,7 @@
 #include "records/record_columns.h"
 
 #include <array>
+#include <vector>
 
 #include "records/ledger.h"
 #include "surface/text_encoding.h"
@@ -87,21 +88,6 @@ std::vector<int> headingPixels(const std::string& header, const TextWidth& width
 }
 
 }  // namespace
-
-std::vector<size_t> headingColumns(const std::string& header) {
-    std::vector<size_t> at;
-    size_t col = 0;
-    bool inWord = false;
-    for (size_t i = 0; i < header.size();) {
-        const size_t len = utf8SequenceLength(static_cast<unsigned char>(header[i]));
-        const bool space = header[i] == ' ';
-        if (!space && !inWord) at.push_back(col);
-        inWord = !space;
-        col += len == 1 ? 1 : 2;
-        i += len;
-    }
-    return at;
-}
 
 int columnsWidth(const std::string& text) { return int(displayColumns(text)) * 8; }
 

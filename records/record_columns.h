@@ -7,13 +7,8 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace vorla {
-
-// The columns (a double-byte character counts two) at which the header's
-// headings start: 0, 16, 32, 47.
-std::vector<size_t> headingColumns(const std::string& header);
 
 // The drawn width of a text in the record list's font, in pixels.
 using TextWidth = std::function<int(const std::string&)>;

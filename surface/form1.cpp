@@ -111,6 +111,12 @@ Control* Form1::find(const std::string& name, int index) {
     return it == byName_.end() ? nullptr : it->second;
 }
 
+std::vector<Control*> Form1::controls() const {
+    std::vector<Control*> all;
+    for (const auto& [key, control] : byName_) all.push_back(control);
+    return all;
+}
+
 PictureBox* Form1::panel(const std::string& name) {
     for (PictureBox* p : screens())
         if (p->name == name) return p;

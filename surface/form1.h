@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "surface/controls.h"
 
@@ -93,6 +94,9 @@ public:
     // Named lookup, for tests and tools (not for the game's hot paths).
     Control* find(const std::string& name, int index = -1);
     PictureBox* panel(const std::string& name);
+    // Every control the window holds, designed or added since, in no
+    // particular order; for tests and tools.
+    std::vector<Control*> controls() const;
 
     // The nine screen panels, in the order showactivity hides them.
     std::array<PictureBox*, 9> screens();

@@ -74,6 +74,28 @@ sleep 0.5
 shot "$SCRATCH/options-full.png"
 [ "$(count_pixels "$SCRATCH/options-full.png" 60 1200 0 0 'r+g+b<0.05')" = 72000 ] || fail "全屏 开: no black bar left of the scaled picture"
 echo "ok: 全屏 开 and 关 on the options screen cover the screen and give the window back"
+
+# Alt+Enter (either Enter) is the window's key like F11: it toggles the same
+# state, the options screen shows it at once and settings.ini keeps it, and
+# nothing else on the screen takes the key.
+rest_of() { last_trace options | sed 's/fullscreen [a-z]*//'; }
+others=$(rest_of)
+mark_trace
+press alt+Return
+wait_trace "options=volume 10, fullscreen off, .*"
+poll 10 eval '[ "$(geometry)" = "$before" ]' || fail "Alt+Enter left the window at $(geometry), not $before"
+poll 5 settings_say 0 || fail "after Alt+Enter settings.ini holds: $(cat "$SCRATCH/game/settings.ini")"
+[ "$(rest_of)" = "$others" ] || fail "Alt+Enter changed more than fullscreen: $(last_trace options)"
+mark_trace
+press alt+KP_Enter
+wait_trace "options=volume 10, fullscreen on, .*"
+poll 10 full_screen || fail "Alt+keypad Enter left the window at $(xdotool getwindowgeometry "$WID" | tr '\n' ' ')"
+poll 5 settings_say 1 || fail "after Alt+keypad Enter settings.ini holds: $(cat "$SCRATCH/game/settings.ini")"
+[ "$(rest_of)" = "$others" ] || fail "Alt+keypad Enter changed more than fullscreen: $(last_trace options)"
+sleep 0.5
+shot "$SCRATCH/alt-enter-full.png"
+[ "$(count_pixels "$SCRATCH/alt-enter-full.png" 60 1200 0 0 'r+g+b<0.05')" = 72000 ] || fail "Alt+Enter: no black bar left of the scaled picture"
+echo "ok: Alt+Enter toggles fullscreen like F11, and the options and settings.ini agree"
 close_window
 
 # fullscreen=1 in settings.ini: the game starts covering the screen.

@@ -1,7 +1,9 @@
 // The menu screens as a state machine: keys in, screen and selection out.
 #include <gtest/gtest.h>
 
+#include "frontend/language.h"
 #include "frontend/manual.h"
+#include "input/key_binding.h"
 #include "gameplay/game.h"
 #include "records/md5.h"
 #include "support/fakes.h"
@@ -50,6 +52,12 @@ struct MenuWorld {
 };
 
 struct MenusTest : ::testing::Test, MenuWorld {};
+
+std::string repeatText(const std::string& s, size_t n) {
+    std::string out;
+    for (size_t i = 0; i < n; ++i) out += s;
+    return out;
+}
 
 TEST(MenuMachineTest, ScreenMachine) {
     using namespace vk;
@@ -195,33 +203,92 @@ TEST_F(MenusTest, KeysBeforeTheSplashEndsDoNothing) {
     EXPECT_EQ(game.menuIndex, 0);
 }
 
-TEST(RosterTest, DetailTextsAndColour) {
-    EXPECT_EQ(taviDetail(),
-              "     射击速度:★★★★\r\n  高速移动速度:★★★\r\n  低速移动速度:★★★\r\n      弹幕伤害:★★\r\n"
-              "        判定点:小\r\n符卡:逐渐播散至全屏并消弹的红色封魔阵");
-    EXPECT_EQ(peloraDetail(),
-              "     射击速度:★★\r\n  高速移动速度:★★★★\r\n  低速移动速度:★★\r\n      弹幕伤害:★★★★★\r\n"
-              "        判定点:大\r\n符卡:朝前方一定角度发射的数颗超大星星");
-    Character c;
-    c.setColor(65535);
-    EXPECT_EQ(c.color(), "65535");
-    for (const std::string& p : c.pic) EXPECT_TRUE(p.empty());
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t at = 0;
+    for (size_t end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2) lines.push_back(text.substr(at, end - at));
+    lines.push_back(text.substr(at));
+    return lines;
 }
 
-TEST(ManualTest, PageTextsAsThePlayerReadsThem) {
-    const auto pages = manualPageTexts();
-    // The colons differ from line to line on purpose.
-    EXPECT_EQ(pages[1],
-              "操作方式\r\n游戏内\r\n↑↓→←：操控自机\r\nZ:射击\r\nX:释放符卡\r\nSHIFT\r\n减速移动\r\n\r\n"
-              "游戏外：\r\n↑↓切换选择\r\nZ：确定\r\nX:退出或取消");
-    EXPECT_EQ(pages[2],
-              "在游戏中你需要操控自机躲避弹幕同时抢劫羊只（收集羊道具），残机为0则游戏告终。"
-              "你可以通过使用弹幕和符卡来击败Gelvi，这会使她眩晕一段时间同时出现大量羊只。"
-              "每次被弹死亡后都会增加一个符卡，符卡可以用于消除敌人弹幕以自保同时造成一定伤害。");
-    EXPECT_EQ(pages[3],
-              "·Gelvi的生命和自机符卡的收集难度会随游戏进行递增\r\n·击败Gelvi可以刷出大量羊只并获得奖残\r\n"
-              "·在被弹的短时间内可以按下X键触发决死结界来免去一死\r\n·死亡后有一段无敌时间");
-    for (int i : {0, 4}) EXPECT_FALSE(pages[size_t(i)].empty()) << i;
+struct EnglishOff {
+    ~EnglishOff() { setEnglishText(false); }
+};
+
+TEST(RosterTest, BothHeroinesAreRatedOnTheSameTraits) {
+    EnglishOff off;
+    for (bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        setEnglishText(english);
+        const std::vector<std::string> tavi = linesOf(taviDetail()), pelora = linesOf(peloraDetail());
+        ASSERT_EQ(tavi.size(), 6u);
+        ASSERT_EQ(pelora.size(), tavi.size());
+        // Line by line the same trait, so the screen compares like with like;
+        // the first four are rated with one to five stars.
+        for (size_t i = 0; i < tavi.size(); ++i) {
+            SCOPED_TRACE(tavi[i] + " / " + pelora[i]);
+            const size_t colon = tavi[i].find(':');
+            ASSERT_NE(colon, std::string::npos);
+            EXPECT_EQ(pelora[i].substr(0, pelora[i].find(':')), tavi[i].substr(0, colon));
+            if (i >= 4) continue;
+            for (const std::string& line : {tavi[i], pelora[i]}) {
+                const std::string rating = line.substr(line.find(':') + 1);
+                const std::string star = "★";
+                const size_t stars = rating.size() / star.size();
+                EXPECT_EQ(rating, repeatText(star, stars));
+                EXPECT_GE(stars, 1u);
+                EXPECT_LE(stars, 5u);
+            }
+        }
+        EXPECT_NE(tavi[4], pelora[4]);  // their hitboxes differ
+    }
+}
+
+TEST(RosterTest, TheHeroineWithTheSmallerHitboxIsTheOneSaidToHaveIt) {
+    // The hitbox each heroine plays with, from a started game.
+    double hitbox[2];
+    for (int pelora = 0; pelora < 2; ++pelora) {
+        MenuWorld w;
+        w.keys({vk::Z, vk::Z});
+        if (pelora) w.press(vk::Right);
+        w.press(vk::Z);
+        ASSERT_EQ(w.game.activeScreen, "Panelbox");
+        hitbox[pelora] = w.form.player.Width;
+    }
+    ASSERT_NE(hitbox[0], hitbox[1]);
+    const std::string small = "小", large = "大";
+    const std::string taviHitbox = linesOf(taviDetail())[4], peloraHitbox = linesOf(peloraDetail())[4];
+    const bool taviSmaller = hitbox[0] < hitbox[1];
+    EXPECT_EQ(taviHitbox.substr(taviHitbox.size() - small.size()), taviSmaller ? small : large);
+    EXPECT_EQ(peloraHitbox.substr(peloraHitbox.size() - small.size()), taviSmaller ? large : small);
+}
+
+TEST(ManualTest, EveryEntryHasItsOwnPageAndTheControlsPageNamesThePlayKeys) {
+    EnglishOff off;
+    const KeyBindings keys = KeyBindings::defaults();
+    for (bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        setEnglishText(english);
+        const auto pages = manualPageTexts();
+        for (size_t i = 0; i < pages.size(); ++i) {
+            EXPECT_FALSE(pages[i].empty()) << i;
+            for (size_t j = 0; j < i; ++j) EXPECT_NE(pages[i], pages[j]) << i << " and " << j;
+        }
+        // A new player learns the keys here: shooting, the spell card and
+        // slowing down by the names the Options screen gives them, and the
+        // arrows.
+        auto lower = [](std::string s) {
+            for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        };
+        const std::string controls = lower(pages[1]);
+        for (PlayKey k : {PlayKey::Shoot, PlayKey::Spell, PlayKey::Slow}) {
+            const std::string name = keyName(keys.code(k));
+            ASSERT_FALSE(name.empty());
+            EXPECT_NE(controls.find(lower(name)), std::string::npos) << name << " in: " << pages[1];
+        }
+        EXPECT_NE(controls.find("↑↓→←"), std::string::npos) << pages[1];
+    }
 }
 
 }  // namespace

@@ -1,93 +1,92 @@
 // The record screen lists each game's fields under their headings, whatever
-// the ledger's print zones, and leaves a line it cannot read as it stands.
+// the ledger's print zones and whatever the face draws, and leaves a line it
+// cannot read as it stands. The rules and the games (record_rules.h) are
+// checked here in made-up faces, the renderer's test checks them in the real
+// one: in the Ming face every character takes its columns at 8 pixels, but
+// other faces draw scripts at other widths.
 #include <gtest/gtest.h>
 
-#include "records/ledger.h"
-#include "records/record_columns.h"
+#include "surface/form1.h"
+#include "unit/records/record_rules.h"
 
-namespace vorla {
+namespace vorla::test {
 namespace {
 
-TEST(RecordColumns, TheHeadingsStartAtTheirColumns) {
-    EXPECT_EQ(headingColumns(kRecordHeader), (std::vector<size_t>{0, 16, 32, 47}));
+// A face where Latin letters are 8 pixels, Cyrillic ones 14 and everything
+// else (Chinese, the ellipsis, the marker) 16.
+int wideCyrillic(const std::string& s) {
+    int w = 0;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        w += c < 0x80 ? 8 : c == 0xD0 || c == 0xD1 ? 14 : 16;
+        i += utf8SequenceLength(c);
+    }
+    return w;
 }
 
-TEST(RecordColumns, FieldsStartUnderTheirHeadings) {
-    struct Case {
-        const char* what;
-        const char* listed;  // as the ledger holds it, before "#"
-        const char* shown;
-    };
-    const Case cases[] = {
-        {"as the ledger pads it", "4000          windowtest    Tavi          Easy          ",
-         "4000            windowtest      Tavi           Easy"},
-        {"a Chinese name counts two columns a character", "123456        小明          Pelora        Lunatic       ",
-         "123456          小明            Pelora         Lunatic"},
-        {"a name with spaces", "80            A B  C        Tavi          Hard          ",
-         "80              A B  C          Tavi           Hard"},
-        // A name never runs into the heroine's column: it is cut, ending in
-        // "…", so that one space is left before the heroine's heading.
-        {"a name of 15 columns just fits", "0             abcdefghijklmno Pelora        Normal",
-         "0               abcdefghijklmno Pelora         Normal"},
-        {"a name of 17 letters is cut", "0             abcdefghijklmnopq           Pelora        Normal",
-         "0               abcdefghijklm… Pelora         Normal"},
-        {"a name equal to the heroine's", "5             Tavi          Tavi          Easy          ",
-         "5               Tavi            Tavi           Easy"},
-        {"a name of 32 Chinese characters",
-         "123           路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路  Pelora        Lunatic       ",
-         "123             路路路路路路…  Pelora         Lunatic"},
-        {"a name of 32 letters",
-         "99            nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn            Pelora        Lunatic       ",
-         "99              nnnnnnnnnnnnn… Pelora         Lunatic"},
-        {"a long score leaves less room for the name",
-         "99999999999999999999          路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路路  Tavi          Easy          ",
-         "99999999999999999999 路路路路… Tavi           Easy"},
-        {"a name with a space where it is cut", "7             abcdefghijkl   xyz Tavi          Easy",
-         "7               abcdefghijkl…  Tavi           Easy"},
-        {"fewer than four fields", "4000          Tavi          Easy          ", "4000          Tavi          Easy          "},
-        {"empty", "", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string header = kRecordHeader;
-        EXPECT_EQ(alignRecordColumns(header + "\r\n" + c.listed), header + "\r\n" + c.shown);
+// A proportional face: wide W and m, narrow i and l.
+int proportional(const std::string& s) {
+    int w = 0;
+    for (size_t i = 0; i < s.size();) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        w += c == 'W' || c == 'm' ? 13 : c == 'i' || c == 'l' ? 4 : c < 0x80 ? 8 : 17;
+        i += utf8SequenceLength(c);
+    }
+    return w;
+}
+
+struct Face {
+    const char* what;
+    TextWidth width;
+    bool ming;
+};
+const Face kFaces[] = {{"the Ming face", columnsWidth, true},
+                       {"wide Cyrillic", wideCyrillic, false},
+                       {"proportional", proportional, false}};
+
+TEST(RecordColumns, EveryFieldStartsUnderItsHeadingAndOnlyTheNameIsCut) {
+    Form1 form;
+    const int labelWidth = int(form.scorelabel.Width) / kTwipsPerPixel;
+    for (const Face& face : kFaces) {
+        for (const RecordGame& g : kRecordGames) {
+            SCOPED_TRACE(std::string(face.what) + ", " + g.what);
+            std::string shownName;
+            checkRecordRow(g, face.width, labelWidth, shownName);
+            if (face.ming) {
+                EXPECT_EQ(shownName != g.name, g.cutInMing) << shownName;
+            }
+        }
     }
 }
 
-TEST(RecordColumns, NamesAreCutByTheirDrawnWidthWhateverTheScript) {
-    // A face where Cyrillic letters are 14 pixels wide, Latin ones 8 and
-    // Chinese 16: the name is cut where its drawn width reaches the heroine's
-    // heading, not where its column count would.
-    auto width = [](const std::string& s) {
-        int w = 0;
-        for (size_t i = 0; i < s.size();) {
-            const unsigned char c = static_cast<unsigned char>(s[i]);
-            w += c < 0x80 ? 8 : c == 0xD0 || c == 0xD1 ? 14 : 16;
-            i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        }
-        return w;
+TEST(RecordColumns, TheListLaysOutEachGameAndLeavesTheRestAsItStands) {
+    const std::string header = kRecordHeader;
+    const std::string game = listedLine("4000", "mira", "Tavi", "Easy");
+    const struct {
+        const char* what;
+        std::string line;
+        bool laidOut;
+    } lines[] = {
+        {"a game", game, true},
+        {"three fields", "4000          Tavi          Easy          ", false},
+        {"one field", "4000", false},
+        {"spaces only", "      ", false},
+        {"empty", "", false},
+        {"another game", listedLine("77", "小明 two", "Pelora", "Lunatic"), true},
     };
-    const std::string header = kRecordHeader;
-    const std::string list = alignRecordColumns(
-        header + "\r\n42            ЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖЖ  Tavi          Easy", width);
-    const std::string row = list.substr(list.find("\r\n") + 2);
-    ASSERT_NE(row.find("…"), std::string::npos) << row;
-    const int heroineHeading = width(header.substr(0, header.find("机体")));
-    EXPECT_LE(width(row.substr(0, row.find("…") + 3)) + 8, heroineHeading) << row;
-    EXPECT_GE(width(row.substr(0, row.find("Tavi"))), heroineHeading) << row;
-    EXPECT_LT(width(row.substr(0, row.find("Tavi"))), heroineHeading + 8) << row;
-    // As many letters as fit: one more would reach the heading.
-    EXPECT_GT(width(row.substr(0, row.find("…"))) + 14 + 16 + 8, heroineHeading) << row;
-}
-
-TEST(RecordColumns, EveryLineIsLaidOutAndTheHeaderAloneStaysAsItIs) {
-    const std::string header = kRecordHeader;
+    std::string list = header, expected = header;
+    for (const auto& l : lines) {
+        SCOPED_TRACE(l.what);
+        const std::string shown = alignRecordRow(l.line);
+        EXPECT_EQ(shown != l.line, l.laidOut) << shown;
+        list += "\r\n" + l.line;
+        expected += "\r\n" + shown;
+    }
+    // Every line by the same rule, in its place; the header as it is.
+    EXPECT_EQ(alignRecordColumns(list), expected);
     EXPECT_EQ(alignRecordColumns(header), header);
-    const std::string two = header + "\r\n1             a             Tavi          Easy          " +
-                            "\r\n2             b             Pelora        Hard          ";
-    EXPECT_EQ(alignRecordColumns(two), header + "\r\n1               a               Tavi           Easy" +
-                                           "\r\n2               b               Pelora         Hard");
+    EXPECT_EQ(alignRecordColumns(""), "");
 }
 
 }  // namespace
-}  // namespace vorla
+}  // namespace vorla::test

@@ -105,6 +105,32 @@ TEST_F(LanguageFitTest, EveryDesignedCaptionFitsItsBox) {
     EXPECT_GT(checked, 30);
 }
 
+TEST_F(LanguageFitTest, TheManualAndTheHeroinesFitTheirBoxesInEitherLanguage) {
+    // The longest texts the game shows: nothing of them may be cut off at
+    // the bottom or right of their box, in either language.
+    const Form1& f = form;
+    for (bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Chinese");
+        setEnglishText(english);
+        const auto pages = manualPageTexts();
+        const std::string details[2] = {taviDetail(), peloraDetail()};
+        setEnglishText(false);
+        // A label is clipped to its box: its ink, placed as the renderer
+        // places it, stays inside.
+        auto fits = [&](const std::string& text, const Label& box, const std::string& where) {
+            if (!texts) texts = std::make_unique<TextCache>(sdl, fonts, 4000);
+            const TextCache::Text* t = texts->get(text, box.font, 0, px(box.Width), 0);
+            ASSERT_NE(t, nullptr) << where;
+            ASSERT_GE(t->inkRight, 0) << where;
+            const int x = t->inkLeft <= 0 ? 1 - t->inkLeft : 0;
+            EXPECT_LT(x + t->inkRight, px(box.Width)) << where;
+            EXPECT_LE(t->h, px(box.Height)) << where;
+        };
+        for (size_t i = 0; i < pages.size(); ++i) fits(pages[i], f.manual_body, "manual page " + std::to_string(i));
+        for (int i = 0; i < 2; ++i) fits(details[i], f.characterdetail, "heroine " + std::to_string(i));
+    }
+}
+
 TEST_F(LanguageFitTest, TheOptionsScreenFits) {
     test::TempDir dir;
     test::FakePlatform platform;

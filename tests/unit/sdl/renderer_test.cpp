@@ -10,6 +10,7 @@
 #include "records/record_columns.h"
 #include "support/fakes.h"
 #include "surface/sdl/fonts.h"
+#include "unit/records/record_rules.h"
 #include "unit/sdl/render_fixture.h"
 
 namespace vorla::test {
@@ -287,47 +288,17 @@ TEST_F(RenderTest, RecordColumnsLineUpUnderTheirHeadingsInTheFontWeDrawWith) {
     }
 }
 
-TEST_F(RenderTest, TheWidestRecordRowAndItsMarkerFitOneLineOfTheRecordLabel) {
-    // A row that wrapped would push the newest games off the screen.
-    Fonts fonts;
-    const Label& label = Form1().scorelabel;
-    TTF_Font* f = fonts.get(label.font);
-    ASSERT_NE(f, nullptr);
-    std::string name;
-    for (int i = 0; i < 32; ++i) name += "路";
-    const std::string header = kRecordHeader;
-    for (const std::string& game : {"99999999999999999999 " + name + " Pelora Lunatic",
-                                    "99999999999999999999 " + std::string(32, 'W') + " Pelora Lunatic"}) {
-        SCOPED_TRACE(game);
-        const std::string list = alignRecordColumns(header + "\r\n" + game);
-        const std::string row = list.substr(list.find("\r\n") + 2) + "←";
-        int w = 0, h = 0;
-        TTF_SizeUTF8(f, row.c_str(), &w, &h);
-        EXPECT_LE(w, int(label.Width / 15));
-    }
-}
-
-TEST_F(RenderTest, LongNamesEndLeftOfTheHeroineHeadingInTheFontWeDrawWith) {
-    // The names of 32 characters a player may choose, in the scripts the
-    // faces draw at different widths, laid out by the record label's own
-    // measure: the heroine and difficulty stay under their headings.
+TEST_F(RenderTest, TheRecordRulesHoldInTheFaceWeDrawWith) {
+    // Every game of the rules' table, laid out by the record label's own
+    // measure, as the game lays them out: the widest scores and names in the
+    // scripts the faces draw at different widths stay under their headings
+    // and on one line.
     const Label& label = Form1().scorelabel;
     auto width = [&](const std::string& s) { return renderer->textWidth(s, label.font); };
-    const std::string header = kRecordHeader;
-    const int heroineHeading = width(header.substr(0, header.find("机体")));
-    const int difficultyHeading = width(header.substr(0, header.find("难度")));
-    std::string chinese, cyrillic;
-    for (int i = 0; i < 32; ++i) chinese += "路", cyrillic += "Ж";
-    for (const std::string& name : {std::string(32, 'W'), chinese, cyrillic, "Mira的" + std::string(28, 'm')}) {
-        SCOPED_TRACE(name);
-        const std::string list = alignRecordColumns(header + "\r\n123456 " + name + " Pelora Lunatic", width);
-        const std::string row = list.substr(list.find("\r\n") + 2);
-        ASSERT_NE(row.find("…"), std::string::npos) << row;
-        const int nameEnd = width(row.substr(0, row.find("…") + 3) + " ");
-        EXPECT_LE(nameEnd, heroineHeading) << row;
-        EXPECT_GE(width(row.substr(0, row.find("Pelora"))), heroineHeading) << row;
-        EXPECT_GE(width(row.substr(0, row.find("Lunatic"))), difficultyHeading) << row;
-        EXPECT_LE(width(row + "←"), int(label.Width / 15)) << row;
+    for (const RecordGame& g : kRecordGames) {
+        SCOPED_TRACE(g.what);
+        std::string shownName;
+        checkRecordRow(g, width, int(label.Width) / kTwipsPerPixel, shownName);
     }
 }
 

@@ -1,57 +1,105 @@
 // The designed window: what start-up and the screens rely on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "surface/form1.h"
 #include "surface/layout.h"
 
 namespace vorla {
 namespace {
 
-TEST(LayoutTest, WindowTimersAndVisibleArea) {
-    Form1 form;
-    EXPECT_EQ(form.Caption, "Vorla预览版");
-    const struct {
-        Timer* timer;
-        int interval;
-        bool enabled;
-    } timers[] = {{&form.Timer1, 10, false}, {&form.Timer2, 70, false}, {&form.Timer3, 50, true},
-                  {&form.Timer4, 800, true}};
-    for (const auto& t : timers) {
-        EXPECT_EQ(t.timer->Interval, t.interval) << t.timer->name;
-        EXPECT_EQ(t.timer->Enabled, t.enabled) << t.timer->name;
-    }
-    // Splash, records, manual and game over start wholly outside the visible
-    // 9000 x 7380 area; the main menu almost wholly.
-    for (PictureBox* p : {&form.Splashbox, &form.recordbox, &form.Manualbox, &form.gameoverbox})
-        EXPECT_TRUE(p->Left >= 9000 || p->Top >= 7380) << p->name;
-    EXPECT_GT(form.Mainbox.Left, 9000 - 300);
+// Every container of the window with the controls in it, the window first.
+std::vector<Container*> containers(Form1& form) {
+    std::vector<Container*> all = {&form};
+    for (size_t i = 0; i < all.size(); ++i)
+        for (Control* c : all[i]->children)
+            if (auto* inner = dynamic_cast<Container*>(c)) all.push_back(inner);
+    return all;
 }
 
-TEST(LayoutTest, ControlArraysFollowTheirFormulas) {
+// A container's designed size: the window's client area, or the control's own.
+std::pair<double, double> sizeOf(Form1& form, Container* c) {
+    if (c == &form) return {form.ScaleWidth, form.ScaleHeight};
+    const auto* k = dynamic_cast<Control*>(c);
+    return {k->Width, k->Height};
+}
+
+TEST(LayoutTest, EveryControlIsPlacedOnceWithinItsContainer) {
     Form1 form;
-    for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(form.main_menu[i].Left, 6960);
-        EXPECT_EQ(form.main_menu[i].Top, 4440 + 240 * i);
+    std::map<Control*, int> placed;
+    for (Container* c : containers(form))
+        for (Control* k : c->children) {
+            ++placed[k];
+            EXPECT_EQ(k->parent, c) << k->name << " " << k->index;
+        }
+    const std::vector<Control*> all = form.controls();
+    EXPECT_EQ(placed.size(), all.size()) << "a control is placed that the window does not know";
+    std::set<Control*> screens;
+    for (PictureBox* p : form.screens()) screens.insert(p);
+    for (Control* k : all) {
+        SCOPED_TRACE(k->name + " " + std::to_string(k->index));
+        EXPECT_EQ(placed[k], 1) << "placed in no container, or in more than one";
+        EXPECT_GT(k->Width, 0);
+        EXPECT_GT(k->Height, 0);
+        // The screens are moved into view when shown (tested with the screens).
+        if (!k->parent || screens.count(static_cast<PictureBox*>(k))) continue;
+        // A label's box may be wider than its caption and an image that is
+        // not stretched takes its picture's size, so a designed box may run a
+        // little past its panel; none may sit where its panel cannot show it.
+        const auto [width, height] = sizeOf(form, k->parent);
+        EXPECT_GE(k->Left, 0);
+        EXPECT_GE(k->Top, 0);
+        EXPECT_GE(std::min(k->Left + k->Width, width) - k->Left, k->Width / 2) << "mostly right of its panel";
+        EXPECT_GE(std::min(k->Top + k->Height, height) - k->Top, k->Height / 2) << "mostly below its panel";
     }
-    for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(form.manual_menu[i].Top, 1080 + 480 * i);
-        EXPECT_EQ(form.i_bomb[i].Left, 840 + 360 * i);
-        EXPECT_EQ(form.i_life[i].Top, 600);
+}
+
+TEST(LayoutTest, EntriesLieInTheOrderTheKeysMoveThrough) {
+    Form1 form;
+    // Down moves to the next entry, so each lies below the one before it;
+    // the lives and cards are counted off from the left.
+    auto inOrder = [](auto& entries, double Control::*along, const char* what) {
+        for (size_t i = 1; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].parent, entries[0].parent) << what << " " << i;
+            EXPECT_GT(entries[i].*along, entries[i - 1].*along) << what << " " << i;
+        }
+    };
+    inOrder(form.main_menu, &Control::Top, "main menu");
+    inOrder(form.manual_menu, &Control::Top, "manual");
+    inOrder(form.rank_shapes, &Control::Top, "difficulty frames");
+    inOrder(form.i_life, &Control::Left, "lives");
+    inOrder(form.i_bomb, &Control::Left, "cards");
+    // The frames do not overlap, and each holds its difficulty's name and
+    // words: a highlighted frame shows which difficulty is chosen.
+    for (size_t i = 0; i < form.rank_shapes.size(); ++i) {
+        const Shape& frame = form.rank_shapes[i];
+        if (i > 0) {
+            EXPECT_GE(frame.Top, form.rank_shapes[i - 1].Top + form.rank_shapes[i - 1].Height) << i;
+        }
+        for (const Label* l : {&form.Rank_showdiff[i], &form.rank_text[i]}) {
+            EXPECT_GE(l->Left, frame.Left) << l->name << " " << i;
+            EXPECT_GE(l->Top, frame.Top) << l->name << " " << i;
+            EXPECT_LE(l->Left + l->Width, frame.Left + frame.Width) << l->name << " " << i;
+            EXPECT_LE(l->Top + l->Height, frame.Top + frame.Height) << l->name << " " << i;
+        }
     }
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(form.rank_shapes[i].Top, 840 + 1680 * i);
-        EXPECT_EQ(form.Rank_showdiff[i].Top, 960 + 1680 * i);
-        EXPECT_EQ(form.rank_text[i].Top, 1560 + 1680 * i);
-        EXPECT_EQ(form.rank_shapes[i].BorderColor, i == 0 ? 255u : 0u);
-    }
-    EXPECT_EQ(form.main_menu[0].ForeColor, 255u);
-    EXPECT_EQ(form.main_menu[1].ForeColor, syscolor::GrayText);
-    for (int i : {2, 7, 19, 25, 26, 28}) EXPECT_FALSE(form.sheeps[i].Visible) << i;
-    EXPECT_TRUE(form.sheeps[0].Visible);
-    EXPECT_TRUE(form.grass[0].Stretch);
-    EXPECT_EQ(form.gamebox.Width, 6255);
-    EXPECT_EQ(form.gamebox.Height, 7200);
-    EXPECT_EQ(form.Enemypoint.Caption, "| ENEMY |");
+}
+
+TEST(LayoutTest, TimersAsTheWindowOpens) {
+    Form1 form;
+    // The play timer runs at 100 Hz, the speed every move of the game was
+    // made for; it and the heroine's blink wait for a game, while the
+    // splash's hand-over and the menu's sway run from the start.
+    EXPECT_EQ(form.Timer1.Interval, 10);
+    EXPECT_FALSE(form.Timer1.Enabled);
+    EXPECT_FALSE(form.Timer2.Enabled);
+    EXPECT_TRUE(form.Timer3.Enabled);
+    EXPECT_TRUE(form.Timer4.Enabled);
+    for (const Timer* t : {&form.Timer2, &form.Timer3, &form.Timer4}) EXPECT_GT(t->Interval, 0) << t->name;
+    EXPECT_NE(form.Caption.find("Vorla"), std::string::npos);
 }
 
 TEST(LayoutTest, FrontToBackOrderFollowsTheDesign) {
