@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <memory>
 
 #include "app/game_wiring.h"
@@ -46,7 +45,8 @@ int play(const vorla::CommandLine& cmd) {
     pieces.makeMedia = [] { return std::make_unique<MediaDevices>(std::make_unique<RenderedMusic>()); };
     // Requests go to the page's own origin.
     pieces.makeWebRequest = makeFetchRequest;
-    // No threads in the page: a downloaded replay is checked between two frames.
+    // No background runner: the page has no threads, so a downloaded replay
+    // is checked on the game's own turn, between two frames.
     pieces.playTicked = [] { ++playTicks; };
     GameWiring wired(std::move(pieces));
 
