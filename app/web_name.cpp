@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "frontend/file_replace.h"
+#include "frontend/language.h"
 #include "frontend/player_name.h"
 #include "surface/data_file.h"
 #include "surface/paths.h"
@@ -24,12 +25,12 @@ std::string nameFile(const std::string& folder) { return resolvePath(folder, "/N
 }  // namespace
 
 std::string webNameProblem(const std::string& name) {
-    if (!isValidUtf8(name)) return "名称不是有效的文字";
-    if (name.empty() || blank(name)) return "名称不能为空";
-    if (hasControlCharacter(name)) return "名称里不能有控制字符（如制表符）";
-    if (nameCharacters(name) > kMaxPlayerNameLength) return "名称最多 32 个字符（一个汉字算一个）";
-    if (name == kDefaultPlayerName) return "不能使用默认名称gelvi，请换一个";
-    if (!utf8ToGbk(name)) return "名称里有无法保存的字符，请换一个";
+    if (!isValidUtf8(name)) return tr("名称不是有效的文字");
+    if (name.empty() || blank(name)) return tr("名称不能为空");
+    if (hasControlCharacter(name)) return tr("名称里不能有控制字符（如制表符）");
+    if (nameCharacters(name) > kMaxPlayerNameLength) return tr("名称最多 32 个字符（一个汉字算一个）");
+    if (name == kDefaultPlayerName) return tr("不能使用默认名称gelvi，请换一个");
+    if (!utf8ToGbk(name)) return tr("名称里有无法保存的字符，请换一个");
     return {};
 }
 
@@ -49,7 +50,7 @@ std::string webSaveName(const std::string& folder, const std::string& name) {
     // A GBK name whose bytes are valid UTF-8 too would read back as another.
     if (decodePlayerText(line) != name) line = "\xEF\xBB\xBF" + name;
     std::string why;
-    if (!replaceFile(nameFile(folder), line + "\r\n", &why)) return "无法保存NAME.txt：" + why;
+    if (!replaceFile(nameFile(folder), line + "\r\n", &why)) return trf("无法保存NAME.txt：{}", {why});
     return {};
 }
 

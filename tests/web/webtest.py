@@ -157,6 +157,12 @@ class RankServer:
         status, _, body = self.get("/index.php?" + query)
         check(status == 200, "the ranking GET of the native replay answered %d: %s" % (status, body[:200]))
         status, body = self.post("/replays", replay)
+        # The upload is queued; its job's address answers 202 until the replay was played.
+        job = re.search(rb'"job":"(/replays/jobs/\d+)"', body)
+        deadline = time.monotonic() + 60
+        while status == 202 and job and time.monotonic() < deadline:
+            time.sleep(0.05)
+            status, _, body = self.get(job.group(1).decode())
         check(status == 200, "the native replay was not taken: %d %s" % (status, body[:300]))
         return int(re.search(rb'"/replays/(\d+)\.vrp"', body).group(1))
 

@@ -140,7 +140,7 @@
   }
 
   function linkData() {
-    ['picture', 'BGM', 'filecheck.dat'].forEach(function (name) {
+    ['picture', 'BGM', 'SE', 'filecheck.dat'].forEach(function (name) {
       var at = FOLDER + '/' + name;
       try { FS.unlink(at); } catch (e) { /* not there yet */ }
       try { FS.symlink('/data/' + name, at); } catch (e) { say('游戏数据无法放入游戏目录：' + name); }
