@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # scripts/test in a scratch copy with stand-ins for the packages, the build,
-# ctest and the sanitizer run: the normal tests run first, and a heading
+# ctest, the browser build and the sanitizer run: the normal tests run first, and a heading
 # saying that the sanitizer run starts comes between them and its output; a
 # failing ctest stops it before the sanitizer run.
 # Argument: a scratch folder.
@@ -23,6 +23,7 @@ repo=$SCRATCH/repo
 mkdir -p "$repo/build"
 cp -r "$SOURCE/scripts" "$repo/"
 printf '#!/usr/bin/env bash\necho "SANITIZE RUNS"\n' >"$repo/scripts/sanitize"
+printf '#!/usr/bin/env bash\necho "WEB BUILDS"\n' >"$repo/scripts/web"
 
 "$repo/scripts/test" >"$SCRATCH/out" 2>&1 || fail "scripts/test failed: $(cat "$SCRATCH/out")"
 ctest_at=$(grep -n "^CTEST RUNS$" "$SCRATCH/out" | cut -d: -f1 || true)

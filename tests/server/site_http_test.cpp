@@ -217,7 +217,7 @@ TEST_F(SiteHttpTest, WatchingNeedsAVerifiedReplay) {
     EXPECT_EQ(page.find("/watch/"), std::string::npos);
     EXPECT_EQ(fetch(port(), "/watch/1").status, 404);
 
-    const test::Reply up = test::httpPost(port(), "/replays", g.replay);
+    const test::Reply up = test::uploadReplay(port(), g.replay);
     ASSERT_EQ(up.status, 200) << up.body;
     const size_t at = up.body.find("\"replay\":\"/replays/");
     ASSERT_NE(at, std::string::npos) << up.body;
