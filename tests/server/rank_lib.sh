@@ -1,12 +1,15 @@
 # Shared by the shell tests that need the real ranking server. Sourced; uses
 # the caller's fail function and SERVER_PID variable.
-#   start_rank_server VORLA_RANK DIR   starts it on a free port of 127.0.0.1
-#                                      with SQLite in DIR; sets SERVER_PID and
-#                                      BASE (http://127.0.0.1:PORT)
+#   start_rank_server VORLA_RANK DIR [ARGS...]
+#                    starts it on a free port of 127.0.0.1 with SQLite in DIR
+#                    and ARGS; sets SERVER_PID and BASE (http://127.0.0.1:PORT).
+#                    A RANK_PREFIX array (strace, say) runs it under a watcher.
 start_rank_server() {
     local rank=$1 dir=$2 port
+    shift 2
     mkdir -p "$dir"
-    (cd "$dir" && exec "$rank" --listen 127.0.0.1:0 --database sqlite:rank.db >server.log 2>server.err) &
+    (cd "$dir" && exec ${RANK_PREFIX[@]+"${RANK_PREFIX[@]}"} "$rank" "$@" --listen 127.0.0.1:0 --database sqlite:rank.db \
+        >server.log 2>server.err) &
     SERVER_PID=$!
     # Up to 30 s, as the C++ tests allow: a loaded two-core machine can be slow to start it.
     for _ in $(seq 1 600); do

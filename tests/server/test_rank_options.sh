@@ -46,16 +46,7 @@ threads_of() { ls "/proc/$1/task" | wc -l; }
 start_with() {
     local dir=$scratch/$1
     shift
-    mkdir -p "$dir"
-    (cd "$dir" && exec "$@" --listen 127.0.0.1:0 --database sqlite:rank.db >server.log 2>server.err) &
-    SERVER_PID=$!
-    for _ in $(seq 1 600); do
-        grep -q "listening on" "$dir/server.log" 2>/dev/null && break
-        kill -0 "$SERVER_PID" 2>/dev/null || break
-        sleep 0.05
-    done
-    BASE=http://127.0.0.1:$(grep -o 'listening on http://127.0.0.1:[0-9]*' "$dir/server.log" | grep -o '[0-9]*$') ||
-        fail "vorla-rank $* did not start: $(cat "$dir/server.err")"
+    start_rank_server "$rank" "$dir" "$@"
     sleep 0.3  # every thread started
 }
 # The server itself first: under strace, SERVER_PID is strace's, and strace
@@ -70,9 +61,9 @@ stop() {
 }
 
 # 3. --threads: eight more handlers are eight more threads.
-start_with one "$rank" --threads 1
+start_with one --threads 1
 few=$(threads_of "$SERVER_PID"); stop
-start_with nine "$rank" --threads 9
+start_with nine --threads 9
 many=$(threads_of "$SERVER_PID"); stop
 [[ $((many - few)) -eq 8 ]] || fail "--threads 1 ran $few threads and --threads 9 ran $many"
 echo "ok: --threads 9 runs eight handler threads more than --threads 1 ($few, $many)"
@@ -94,17 +85,19 @@ upload_and_wait() {  # prints the job's last status after up to $1 s
 }
 
 # 4. --verify-workers 0 verifies nothing; 1 does.
-start_with none "$rank" --verify-workers 0
+start_with none --verify-workers 0
 got=$(upload_and_wait 3); stop
 [[ $got == 202 ]] || fail "with --verify-workers 0 the replay's job ended with $got"
-start_with some "$rank" --verify-workers 1
+start_with some --verify-workers 1
 got=$(upload_and_wait 30); stop
 [[ $got == 200 ]] || fail "with --verify-workers 1 the replay's job ended with $got, not 200"
 echo "ok: --verify-workers 0 leaves the replay queued, 1 verifies it"
 
 # 5. --verify-cpu-seconds is the verifying child's CPU limit.
-start_with cpu strace -f -qq -e trace=setrlimit,prlimit64 -o "$scratch/rlimits.log" "$rank" --verify-cpu-seconds 3
+RANK_PREFIX=(strace -f -qq -e trace=setrlimit,prlimit64 -o "$scratch/rlimits.log")
+start_with cpu --verify-cpu-seconds 3
 got=$(upload_and_wait 30); stop
+RANK_PREFIX=()
 [[ $got == 200 ]] || fail "with --verify-cpu-seconds 3 the replay's job ended with $got"
 grep -Eq 'RLIMIT_CPU, \{rlim_cur=3, rlim_max=' "$scratch/rlimits.log" ||
     fail "no CPU limit of 3 s was set: $(grep RLIMIT_CPU "$scratch/rlimits.log")"
