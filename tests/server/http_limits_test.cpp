@@ -35,10 +35,8 @@ protected:
         const Reply health = httpGet(port(), "/healthz");
         EXPECT_EQ(health.status, 200) << when;
         EXPECT_EQ(health.body, "ok\n") << when;
-        md5 engine;
-        const std::string url = rankingUrl(engine, "h", RankingEntry{"after", std::to_string(++games_),
-                                                                     "2026-12-12 10:00:00", "Normal", "Tavi", 1});
-        const Reply submitted = httpGet(port(), url.substr(url.find("/index.php")));
+        const Reply submitted = httpGet(port(), rankingTarget(RankingEntry{"after", std::to_string(++games_),
+                                                                           "2026-12-12 10:00:00", "Normal", "Tavi", 1}));
         EXPECT_EQ(submitted.status, 200) << when << ": " << submitted.body;
     }
 

@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
@@ -217,6 +217,17 @@ Reply uploadReplay(int port, const std::string& file) {
         r = httpGet(port, job);
     }
     return r;
+}
+
+std::string rankingTarget(const RankingEntry& game) {
+    md5 engine;
+    const std::string url = rankingUrl(engine, "h", game);
+    return url.substr(url.find("/index.php"));
+}
+
+std::string rankingTarget(const ReplayFile& r) {
+    return rankingTarget(RankingEntry{r.playerName, std::to_string(r.score), r.time, difficultyName(r.start.difficulty),
+                                      characterName(r.start.character), r.sheep});
 }
 
 }  // namespace vorla::test

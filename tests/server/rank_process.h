@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "records/ranking.h"
+#include "replay/format.h"
 #include "support/fakes.h"
 
 namespace vorla::test {
@@ -81,5 +83,11 @@ Reply httpPost(int port, const std::string& target, const std::string& body,
 // POST /replays, then, while the answer is 202 (queued for verification),
 // the job's address every 50 ms for up to a minute: the final answer.
 Reply uploadReplay(int port, const std::string& file);
+
+// The game's own ranking GET for this game (the target, from /index.php on),
+// built and signed by the game's own code.
+std::string rankingTarget(const RankingEntry& game);
+// The same for the game a replay holds.
+std::string rankingTarget(const ReplayFile& replay);
 
 }  // namespace vorla::test

@@ -97,13 +97,7 @@ private:
     std::string error_;
 };
 
-std::string rankingTarget(const ReplayFile& r) {
-    md5 engine;
-    const RankingEntry e{r.playerName, std::to_string(r.score), r.time, difficultyName(r.start.difficulty),
-                         characterName(r.start.character), r.sheep};
-    const std::string url = rankingUrl(engine, "h", e);
-    return url.substr(url.find("/index.php"));
-}
+using test::rankingTarget;
 
 // Each a game of its own (its own key presses): one game verifies one
 // submission only, so the same game under three names would verify once.
@@ -148,10 +142,8 @@ TEST_P(ScaleOutTest, TwoServersAndAVerifierBehindNginx) {
             client.set_url_encode(false);
             client.set_read_timeout(30);
             for (int i = 0; !stop; ++i) {
-                md5 engine;
                 const std::string name = "lb" + std::to_string(c), score = std::to_string(i + 1);
-                const std::string full = rankingUrl(engine, "h", RankingEntry{name, score, "2026-12-12 10:00:00", "Hard", "Tavi", 1});
-                auto r = client.Get(full.substr(full.find("/index.php")));
+                auto r = client.Get(rankingTarget(RankingEntry{name, score, "2026-12-12 10:00:00", "Hard", "Tavi", 1}));
                 if (r && r->status == 200) {
                     std::lock_guard<std::mutex> lock(mutex);
                     acknowledged.insert(name + " " + score);

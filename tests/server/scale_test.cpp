@@ -29,10 +29,7 @@ namespace vorla::rank {
 namespace {
 
 std::string target(const std::string& name, const std::string& score, const std::string& difficulty = "Normal") {
-    md5 engine;
-    const std::string url =
-        rankingUrl(engine, "h", RankingEntry{name, score, "2026-12-12 10:00:00", difficulty, "Tavi", 4});
-    return url.substr(url.find("/index.php"));
+    return test::rankingTarget(RankingEntry{name, score, "2026-12-12 10:00:00", difficulty, "Tavi", 4});
 }
 
 class ScaleTest : public ::testing::TestWithParam<std::string> {

@@ -28,9 +28,7 @@ using test::saltOf;
 std::string target(const std::string& name, const std::string& score, const std::string& difficulty = "Normal",
                    const std::string& character = "Tavi", int sheep = 4,
                    const std::string& time = "2026-12-12 10:00:00") {
-    md5 engine;
-    const std::string url = rankingUrl(engine, "h", RankingEntry{name, score, time, difficulty, character, sheep});
-    return url.substr(url.find("/index.php"));
+    return test::rankingTarget(RankingEntry{name, score, time, difficulty, character, sheep});
 }
 
 class ServerTest : public ::testing::TestWithParam<std::string> {

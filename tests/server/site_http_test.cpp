@@ -197,11 +197,7 @@ const VerifiedGame& verifiedGame() {
         rig.game.playerName = "watcher";
         test::Bot(33).play(rig, 1, 1);
         const ReplayFile& r = rig.replays.recorder().lastReplay();
-        md5 engine;
-        const RankingEntry e{r.playerName, std::to_string(r.score), r.time, difficultyName(r.start.difficulty),
-                             characterName(r.start.character), r.sheep};
-        const std::string url = rankingUrl(engine, "h", e);
-        return VerifiedGame{url.substr(url.find("/index.php")), encodeReplay(r),
+        return VerifiedGame{test::rankingTarget(r), encodeReplay(r),
                             "/?difficulty=" + difficultyName(r.start.difficulty)};
     }();
     return game;

@@ -16,10 +16,7 @@ using test::saltOf;
 // The game's own request for these values, built by the game's own code.
 std::string gameTarget(const std::string& name, const std::string& score, const std::string& difficulty = "Normal",
                        const std::string& character = "Tavi", int sheep = 7) {
-    md5 engine;
-    RankingEntry e{name, score, "2026-12-12 10:00:00", difficulty, character, sheep};
-    const std::string url = rankingUrl(engine, "h", e);
-    return url.substr(url.find("/index.php"));
+    return test::rankingTarget(RankingEntry{name, score, "2026-12-12 10:00:00", difficulty, character, sheep});
 }
 
 TEST(Submission, AcceptsWhatTheGameSends) {

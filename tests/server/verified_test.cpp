@@ -31,13 +31,7 @@ const ReplayFile& recorded() {
     return replay;
 }
 
-std::string rankingTarget(const ReplayFile& r) {
-    md5 engine;
-    const RankingEntry e{r.playerName, std::to_string(r.score), r.time, difficultyName(r.start.difficulty),
-                         characterName(r.start.character), r.sheep};
-    const std::string url = rankingUrl(engine, "h", e);
-    return url.substr(url.find("/index.php"));
-}
+using test::rankingTarget;
 
 class VerifiedTest : public ::testing::TestWithParam<std::string> {
 protected:
