@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "frontend/language.h"
 #include "frontend/manual.h"
@@ -34,12 +35,13 @@ class LanguageFitTest : public RenderTest {
 protected:
     void TearDown() override {
         texts.reset();
+        fonts.reset();  // closed while SDL_ttf is still up, before its TTF_Quit
         setEnglishText(false);
         RenderTest::TearDown();
     }
     // The drawn size of a caption in a label's font, broken to its width.
     std::pair<int, int> drawn(const std::string& caption, const Font& font, double widthTwips) {
-        if (!texts) texts = std::make_unique<TextCache>(sdl, fonts, 4000);
+        if (!texts) texts = std::make_unique<TextCache>(sdl, *fonts, 4000);
         const TextCache::Text* t = texts->get(caption, font, 0, std::max(1, px(widthTwips)), 0);
         return t ? std::make_pair(t->w, t->h) : std::make_pair(0, 0);
     }
@@ -53,7 +55,7 @@ protected:
         EXPECT_LE(eh, std::max(px(h), ch) + slack) << where << ": \"" << english << "\" takes too many lines (" << eh << " px, box " << px(h) << ", Chinese " << ch << ")";
         ++checked;
     }
-    Fonts fonts;
+    std::unique_ptr<Fonts> fonts = std::make_unique<Fonts>();
     std::unique_ptr<TextCache> texts;
     int checked = 0;
 };
@@ -118,7 +120,7 @@ TEST_F(LanguageFitTest, TheManualAndTheHeroinesFitTheirBoxesInEitherLanguage) {
         // A label is clipped to its box: its ink, placed as the renderer
         // places it, stays inside.
         auto fits = [&](const std::string& text, const Label& box, const std::string& where) {
-            if (!texts) texts = std::make_unique<TextCache>(sdl, fonts, 4000);
+            if (!texts) texts = std::make_unique<TextCache>(sdl, *fonts, 4000);
             const TextCache::Text* t = texts->get(text, box.font, 0, px(box.Width), 0);
             ASSERT_NE(t, nullptr) << where;
             ASSERT_GE(t->inkRight, 0) << where;

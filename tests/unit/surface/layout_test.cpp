@@ -45,7 +45,7 @@ TEST(LayoutTest, EveryControlIsPlacedOnceWithinItsContainer) {
         EXPECT_GT(k->Width, 0);
         EXPECT_GT(k->Height, 0);
         // The screens are moved into view when shown (tested with the screens).
-        if (!k->parent || screens.count(static_cast<PictureBox*>(k))) continue;
+        if (!k->parent || screens.count(k)) continue;
         // A label's box may be wider than its caption and an image that is
         // not stretched takes its picture's size, so a designed box may run a
         // little past its panel; none may sit where its panel cannot show it.
