@@ -28,7 +28,7 @@ const char kUsage[] =
     "  --listen HOST:PORT        where to listen (default 127.0.0.1:8080; port 0 picks a free one)\n"
     "  --database URL            sqlite:PATH (default sqlite:rank.db) or postgresql://...\n"
     "  --rate-limit N            ranking submissions per address over any 60 s (default 30, 0: none;\n"
-    "                            replay uploads have the same limit, counted apart)\n"
+    "                            replay uploads and place questions: the same, each counted apart)\n"
     "  --threads N               request handlers run at once, i.e. database work (default 8);\n"
     "                            connections are all served by one event loop, whatever N is\n"
     "  --connections-per-address N  connections one address may hold open (default 128, 0: no cap;\n"
@@ -140,13 +140,16 @@ int main(int argc, char** argv) {
             std::printf("vorla-rank stopped (%lld replay%s verified)\n", done, done == 1 ? "" : "s");
             return 0;
         }
-        // Request threads, the submission writer and the verifiers each
-        // need a connection; a pool short of them would make them wait.
+        // Request threads, the upload lane, the submission writers (three on
+        // PostgreSQL, one on SQLite), the verifiers and the health probe each
+        // need a connection at once; a pool short of them would make them wait.
         // Migrations may rightly take long (a new index on a big table, or
         // waiting for another server's): on a connection of their own,
         // without the requests' deadline.
         const int applied = migrate(*openDatabase(url, 1));
-        auto db = openDatabase(url, options.threads + limits.workers + 4, dbTimeoutMs);
+        const bool postgres = url.rfind("postgres", 0) == 0;
+        const int connections = options.threads + HttpLimits{}.slowThreads + (postgres ? 3 : 1) + limits.workers + 2;
+        auto db = openDatabase(url, connections, dbTimeoutMs);
         RankStore store(*db);
         // Replays verified by an older server: their games belong to their submissions too.
         if (const int older = store.fingerprintOlderReplays())

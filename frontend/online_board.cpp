@@ -144,7 +144,7 @@ void OnlineBoard::forget() {
 void OnlineBoard::open() {
     forget();
     page_ = 0;
-    game_.form.Label15.Caption = heading_;
+    game_.form.Label15.Caption = tr(heading_);
 }
 
 bool OnlineBoard::keyDown(int Keycode) {
@@ -155,7 +155,9 @@ bool OnlineBoard::keyDown(int Keycode) {
     }
     if (page_ == 0) return false;
     if (Keycode == vk::Up || Keycode == vk::Down) {
-        if (!entries_.empty()) {
+        // While a replay downloads or is checked, the highlight stays on the
+        // game it was asked for: that game's score is what it is checked against.
+        if (!entries_.empty() && !waiting()) {
             highlight_ = std::clamp(highlight_ + (Keycode == vk::Up ? -1 : 1), 0, int(entries_.size()) - 1);
             status_.clear();
             draw();
@@ -180,7 +182,7 @@ void OnlineBoard::showPage(int page) {
     status_.clear();
     if (page_ == 0) {
         // The player's own records, as the screen opened.
-        game_.form.Label15.Caption = heading_;
+        game_.form.Label15.Caption = tr(heading_);
         game_.form.scorelabel.Caption = game_.records.caption();
         return;
     }

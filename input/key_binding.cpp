@@ -100,7 +100,14 @@ void KeyTranslator::key(bool down, int keyCode, int shift) {
     int out;
     if (down) {
         out = play ? translate(keyCode) : keyCode;
-        pressedAs_[keyCode] = out;
+        if (auto held = pressedAs_.find(keyCode); held != pressedAs_.end()) {
+            // A held key's repeat keeps the meaning of its first press: held
+            // from a menu into play (or out of it), it neither turns into
+            // another key on the way nor loses the release its press owes.
+            if (held->second != out) return;
+        } else {
+            pressedAs_[keyCode] = out;
+        }
     } else {
         auto it = pressedAs_.find(keyCode);
         out = it != pressedAs_.end() ? it->second : play ? translate(keyCode) : keyCode;

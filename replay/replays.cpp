@@ -73,8 +73,13 @@ bool Replays::watchBytes(const std::string& bytes, std::function<void()> back, s
         if (error) *error = "not a usable replay: " + why;
         return false;
     }
+    if (auto unreachable = unreachableStart(replay->start)) {
+        if (error) *error = "the replay starts where no real game can: " + *unreachable;
+        return false;
+    }
     viewer_ = std::make_unique<ReplayViewer>(game_, random_, std::move(*replay), false);
     viewer_->onBack(std::move(back));
+    endNoted_ = false;
     viewer_->start();
     return true;
 }
@@ -94,7 +99,9 @@ void Replays::gameKept(Game& game, const std::string& ledgerLine, const std::str
 
 void Replays::watchRecord(Game& game, const std::string& ledgerLine) {
     if (watching()) return;
-    if (auto path = findReplayFor(replayFolder(game.platform.AppPath()), ledgerLine)) watch(*path, false, nullptr);
+    std::string error;
+    if (auto path = findReplayFor(replayFolder(game.platform.AppPath()), ledgerLine); path && !watch(*path, false, &error))
+        errors_ << "Vorla: " << error << "\n";
 }
 
 }  // namespace vorla

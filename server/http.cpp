@@ -32,6 +32,10 @@ void Routes::post(const std::string& pattern, Handler handler, Lane lane) {
 
 Routes::Found Routes::find(const std::string& method, const std::string& path) const {
     Found found;
+    // No route of ours names a path this long, and matching one against the
+    // patterns costs the matcher a level of recursion a character, on the
+    // loop every connection shares: it is simply not found.
+    if (path.size() > kMaxRoutedPath) return found;
     const std::string& wanted = method == "HEAD" ? std::string("GET") : method;
     for (const Route& r : routes_) {
         std::smatch m;

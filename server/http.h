@@ -43,6 +43,9 @@ struct Response {
 
 using Handler = std::function<Response(const Request&)>;
 
+// The longest decoded path matched against the routes (longer ones are 404).
+inline constexpr size_t kMaxRoutedPath = 1024;
+
 // Which workers run a route. Slow routes (a replay upload waits for its
 // verification) have threads of their own, so however many arrive they never
 // keep /healthz, the pages or a submission waiting.

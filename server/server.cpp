@@ -118,6 +118,10 @@ Routes RankServer::routes() {
     r.get("/api/scores", [this](const Request& req) { return reply(service_.scores(req.target)); });
 
     r.get("/api/place", [this](const Request& req) {
+        // Each answer counts a board: limited per address like submissions,
+        // counted apart from them (a game asks once).
+        if (!store_.allowRequest("place " + req.client, now(), options_.rateLimit))
+            return json(429, "{\"error\":\"too many requests\"}\n");
         const auto q = parseQuery(req.target);
         if (!q) return json(400, "{\"error\":\"malformed query\"}\n");
         const ApiReply reply = placeReply(*q, store_);

@@ -21,6 +21,9 @@ long long number(const std::optional<std::string>& v) { return v ? std::stoll(*v
 
 long long unixNow() { return static_cast<long long>(std::time(nullptr)); }
 
+// How often a job is claimed before it is given up as failed.
+constexpr long long kMaxAttempts = 3;
+
 // How long a claimed job stays its worker's: past the verifier's own
 // wall-clock limit (four times its CPU time and ten seconds), with room to
 // store the outcome.
@@ -97,8 +100,12 @@ std::optional<std::string> VerifyJobs::finish(long long id, const std::string& w
             const Rows bytes = c->query("SELECT bytes FROM verify_jobs WHERE id = $1", {Param(id)});
             const std::string file = bytes.empty() ? std::string() : bytes[0][0].value_or("");
             // One game, one verified submission: a renamed or resent copy of
-            // a game already verified is refused.
+            // a game already verified is refused. The claim stands only with
+            // the replay attached: both or neither.
+            c->query("SAVEPOINT outcome");
             if (match && !RankStore::claimReplayOn(*c, replayFingerprints(file), *match, now)) {
+                c->query("ROLLBACK TO SAVEPOINT outcome");
+                c->query("RELEASE SAVEPOINT outcome");
                 VerifyOutcome seen = o;
                 seen.error = "this game's replay was already verified for a submission";
                 status = 409;
@@ -108,6 +115,8 @@ std::optional<std::string> VerifyJobs::finish(long long id, const std::string& w
             const auto replay =
                 match && !bytes.empty() ? RankStore::attachReplayOn(*c, *match, file, o.ticks, o.json, now)
                                         : std::nullopt;
+            if (!replay) c->query("ROLLBACK TO SAVEPOINT outcome");
+            c->query("RELEASE SAVEPOINT outcome");
             if (replay) {
                 status = 200;
                 answer = outcomeJson("reproduced", o,
@@ -136,6 +145,13 @@ std::optional<std::string> VerifyJobs::finish(long long id, const std::string& w
 }
 
 void VerifyJobs::tidy(long long now, long long keepBefore) {
+    // A replay whose verification took its worker down three times is not
+    // tried a fourth time: it would hold a place in the queue for ever.
+    VerifyOutcome gaveUp;
+    gaveUp.error = "the verifier failed on this replay every time it was tried";
+    db_.query("UPDATE verify_jobs SET state = 'done', finished_at = $1, status = 422, answer = $2, bytes = $3, "
+              "claimed_by = NULL WHERE state = 'running' AND lease_until < $1 AND attempts >= $4",
+              {Param(now), Param(outcomeJson("failed", gaveUp)), Param::bytes(""), Param(kMaxAttempts)});
     db_.query("UPDATE verify_jobs SET state = 'queued', claimed_by = NULL WHERE state = 'running' AND lease_until < $1",
               {Param(now)});
     db_.query("DELETE FROM verify_jobs WHERE finished_at < $1", {Param(keepBefore)});

@@ -12,6 +12,7 @@
 
 #include "records/md5.h"
 #include "records/ranking.h"
+#include "server/http.h"
 #include "server/rank_process.h"
 #include "server/raw_client.h"
 
@@ -176,6 +177,17 @@ TEST_F(HttpLimits, OversizedHeadsAre431) {
         answersNormally(std::string("after ") + c.what);
     }
     EXPECT_LE(procStatusKb(server_->pid(), "VmHWM"), kMaxRssKb);
+}
+
+// A path as long as the head allows, on routes matched by pattern: not found,
+// and the loop every connection shares is still there afterwards.
+TEST_F(HttpLimits, LongPathsAreNotFoundAndHarmNothing) {
+    for (const std::string& prefix : {std::string("/player/"), std::string("/replays/"), std::string("/")}) {
+        const std::string path = prefix + std::string(15 * 1024, 'a');
+        EXPECT_EQ(httpGet(port(), path).status, 404) << prefix;
+        answersNormally("after a long path under " + prefix);
+    }
+    EXPECT_EQ(httpGet(port(), "/player/" + std::string(kMaxRoutedPath - 8, 'a')).status, 404);  // no such player
 }
 
 TEST_F(HttpLimits, ManyConnectionsAtOnceAndThePerAddressCap) {

@@ -2,6 +2,7 @@
 // with bounds, and a listed game's replay downloaded, checked and watched.
 #include <gtest/gtest.h>
 
+#include "frontend/language.h"
 #include "frontend/online_board.h"
 #include "replay/format.h"
 #include "support/replay_rig.h"
@@ -110,6 +111,15 @@ TEST_F(OnlineBoardTest, PagesListsAndBackToTheOwnRecords) {
     EXPECT_EQ(rig.form.Label15.Caption, "劫羊账本");
     rig.game.showactivity(rig.form.recordbox);
     EXPECT_EQ(board.page(), 0);
+    // In English the heading the screen opens with and comes back to is English.
+    press(vk::X);
+    setEnglishText(true);
+    rig.game.showactivity(rig.form.recordbox);
+    EXPECT_EQ(rig.form.Label15.Caption, "Sheep Ledger");
+    press(vk::Right);
+    press(vk::Left);
+    EXPECT_EQ(rig.form.Label15.Caption, "Sheep Ledger");
+    setEnglishText(false);
 }
 
 TEST_F(OnlineBoardTest, ZWatchesAVerifiedReplayAndComesBackToTheBoard) {
@@ -124,6 +134,9 @@ TEST_F(OnlineBoardTest, ZWatchesAVerifiedReplayAndComesBackToTheBoard) {
     press(vk::Down);
     press(vk::Z);
     EXPECT_EQ(requests.urls.back(), "http://vorla.tinsk.net/replays/42.vrp");
+    EXPECT_NE(shown().find("正在下载回放"), std::string::npos);
+    press(vk::Up);  // the highlight stays on the game being fetched: its score is the check
+    EXPECT_EQ(board.highlight(), 1);
     EXPECT_NE(shown().find("正在下载回放"), std::string::npos);
     board.poll();
     EXPECT_FALSE(rig.replays.watching());

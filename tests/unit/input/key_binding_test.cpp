@@ -62,6 +62,7 @@ TEST(KeyTranslatorTest, InPlayTheBoundKeysBecomeTheGamesAndTheDesignedOnesRest) 
     } cases[] = {
         {"J shoots", true, true, 'J', 0, {{true, vk::Z, 0}}},
         {"Z no longer does", true, true, vk::Z, 0, {}},
+        {"nor its release", true, false, vk::Z, 0, {}},
         {"the arrows rest too", true, true, vk::Left, 0, {}},
         {"A moves left", true, true, 'A', 0, {{true, vk::Left, 0}}},
         {"C is the slow key", true, true, 'C', 0, {{true, vk::Shift, S}}},
@@ -79,6 +80,15 @@ TEST(KeyTranslatorTest, InPlayTheBoundKeysBecomeTheGamesAndTheDesignedOnesRest) 
         {"and bound keys are themselves", false, true, 'J', S, {{true, 'J', S}}},
         {"a key pressed in the menu", false, true, vk::Down, 0, {{true, vk::Down, 0}}},
         {"is let go as itself in play", true, false, vk::Down, 0, {{false, vk::Down, 0}}},
+        // A key held across the change of screen repeats its key-down: the
+        // repeats keep the first press's meaning or are dropped, and the
+        // release the press owes still comes.
+        {"Z pressed in the menu", false, true, vk::Z, 0, {{true, vk::Z, 0}}},
+        {"held into play: its repeat is not a shot", true, true, vk::Z, 0, {}},
+        {"and its release comes as Z", true, false, vk::Z, 0, {{false, vk::Z, 0}}},
+        {"K held in play spends a card", true, true, 'K', 0, {{true, vk::X, 0}}},
+        {"held into the menu: its repeat is dropped", false, true, 'K', 0, {}},
+        {"let go as X", false, false, 'K', 0, {{false, vk::X, 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -179,6 +179,11 @@ TEST_F(ViewerTest, AReplayStartingWhereNoRealGameCanIsNotWatched) {
     EXPECT_NE(error.find("starts where no real game can"), std::string::npos) << error;
     EXPECT_FALSE(rig.replays.watching());
     EXPECT_NE(rig.game.activeScreen, "Panelbox");
+    // Nor one downloaded from a ranking server.
+    error.clear();
+    EXPECT_FALSE(rig.replays.watchBytes(encodeReplay(forged), [] {}, &error));
+    EXPECT_NE(error.find("starts where no real game can"), std::string::npos) << error;
+    EXPECT_FALSE(rig.replays.watching());
 }
 
 TEST_F(ViewerTest, AReplayThatPlaysOutDifferentlySaysSoAtItsEnd) {
