@@ -107,7 +107,8 @@ Settings parseSettings(const std::string& text) {
             if (v == "en" || v == "english") s.english = true;
             if (v == "zh" || v == "chinese") s.english = false;
         } else if (int k = playKeyFromSetting(key); k >= 0) {
-            if (const int code = keyCodeFromName(value)) keys.codes[size_t(k)] = code;
+            // Only a key the Options screen would take: Esc, F11 and Alt stay the window's.
+            if (const int code = keyCodeFromName(value); code && bindableKey(code)) keys.codes[size_t(k)] = code;
         } else if (!key.empty()) {
             // Printable text only: a damaged file's binary junk is not carried on.
             bool printable = true;

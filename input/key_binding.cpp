@@ -75,7 +75,10 @@ int keyCodeFromName(const std::string& name) {
     return 0;
 }
 
-bool bindableKey(int code) { return code != vk::Escape && code != vk::F11 && !keyName(code).empty(); }
+// Esc cancels the choice; F11 and Alt (with Enter) are the window's fullscreen keys.
+bool bindableKey(int code) {
+    return code != vk::Escape && code != vk::F11 && code != vk::Menu && !keyName(code).empty();
+}
 
 int KeyTranslator::translate(int keyCode) const {
     const PlayKey p = bindings_.playKeyFor(keyCode);

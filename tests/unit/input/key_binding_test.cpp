@@ -34,6 +34,7 @@ TEST(KeyNamesTest, EveryNamedKeyReadsBackAndOthersHaveNoName) {
         EXPECT_EQ(keyCodeFromName(junk), 0) << junk;
     EXPECT_FALSE(bindableKey(vk::Escape));  // it cancels the choice
     EXPECT_FALSE(bindableKey(vk::F11));     // the window's fullscreen key
+    EXPECT_FALSE(bindableKey(vk::Menu));    // Alt: with Enter, fullscreen too
     EXPECT_FALSE(bindableKey(0));
     EXPECT_TRUE(bindableKey(vk::Shift));
 }
@@ -134,6 +135,9 @@ TEST(KeySettingsTest, BindingsAreWrittenByNameAndReadBack) {
         {"key_shoot=X\n", KeyBindings::defaults()},
         {"key_up=W\nkey_down=w\n", KeyBindings::defaults()},
         {"key_shoot=\xff\xfe\n", KeyBindings::defaults()},
+        // The window's own keys are no play key, from the file either.
+        {"key_shoot=F11\n", KeyBindings::defaults()},
+        {"key_spell=Esc\n", KeyBindings::defaults()},
     };
     for (const auto& c : cases) EXPECT_EQ(parseSettings(c.text).keys, c.want) << c.text;
 }
