@@ -357,7 +357,14 @@ def play_until_game_over(tab, scratch, seconds=1.0):
     tab.press("Escape")
     tab.key("z", False)
     tab.key("Shift", False)
-    field = wait_picture(tab, scratch, "paused", paused, 10, "PAUSE! after Esc")
+    # Each game has a seed of its own: now and then the heroine falls for the
+    # last time before the Esc, which then leaves that game's game-over
+    # screen for the menu. That game was played, kept and sent all the same.
+    field = wait_picture(tab, scratch, "paused", lambda p: paused(p) or menu_up(p), 10,
+                         "PAUSE! after Esc (or the menu, had the game already ended)")
+    if not paused(field):
+        ok("the game ended before the Esc (the heroine fell); Esc left its game-over screen")
+        return
     ok("Esc pauses: %s, %d bullet pixels on the field" % (
         "Tavi at %d,%d" % heroine_at(field) if heroine_at(field) else "Tavi blinking", bullets(field)))
     tab.press("x")
