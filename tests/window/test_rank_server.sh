@@ -32,7 +32,13 @@ xdotool keydown Left; sleep 0.5; xdotool keyup Left
 xdotool keydown Right; sleep 0.5; xdotool keyup Right
 xdotool keyup z
 sleep 4  # long enough to be paused while it is watched below
-quit_from_pause
+# Each game has a seed of its own: now and then the heroine falls for the last
+# time while she stands still, and the game ends by itself, on the same screen.
+if traced "screen=gameoverbox"; then
+    echo "ok: (the heroine fell before the pause: the game ended by itself)"
+else
+    quit_from_pause
+fi
 wait_trace "uploadtip=Tinsk已记账！" 30
 echo "ok: the game finished and the ranking took it"
 wait_trace "worldrank=世界排名 第 1 名 / 共 1 名" 30
