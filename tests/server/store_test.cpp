@@ -38,6 +38,16 @@ protected:
         s.sheep = 3;
         return s;
     }
+    // Five Normal games (two tied, one of them Pelora's) and a Hard one, at `t`
+    // but for the second of the tie, stored a second later.
+    void addSampleBoard(long long t) {
+        store_->add(game("low", 5), "a", t);
+        store_->add(game("high", 900), "a", t);
+        store_->add(game("tie-first", 50), "a", t);
+        store_->add(game("tie-second", 50), "a", t + 1);
+        store_->add(game("pelora", 70, "Normal", "Pelora"), "a", t);
+        store_->add(game("hard", 1000, "Hard"), "a", t);
+    }
 
     test::TempDir dir_;
     std::string url_;
@@ -126,12 +136,7 @@ TEST_P(StoreTest, WritesGoOnAfterAnotherProcessHeldTheDatabaseTooLong) {
 
 TEST_P(StoreTest, LeaderboardOrderFilterAndPaging) {
     const long long t = 1'800'000'000;
-    store_->add(game("low", 5), "a", t);
-    store_->add(game("high", 900), "a", t);
-    store_->add(game("tie-first", 50), "a", t);
-    store_->add(game("tie-second", 50), "a", t + 1);
-    store_->add(game("pelora", 70, "Normal", "Pelora"), "a", t);
-    store_->add(game("hard", 1000, "Hard"), "a", t);
+    addSampleBoard(t);
     auto names = [](const std::vector<Entry>& list) {
         std::vector<std::string> out;
         for (const auto& e : list) out.push_back(e.name);
@@ -153,12 +158,7 @@ TEST_P(StoreTest, LeaderboardOrderFilterAndPaging) {
 
 TEST_P(StoreTest, PlaceCountsInTheBoardsOwnOrder) {
     const long long t = 1'800'000'000;
-    store_->add(game("low", 5), "a", t);
-    store_->add(game("high", 900), "a", t);
-    store_->add(game("tie-first", 50), "a", t);
-    store_->add(game("tie-second", 50), "a", t + 1);
-    store_->add(game("pelora", 70, "Normal", "Pelora"), "a", t);
-    store_->add(game("hard", 1000, "Hard"), "a", t);
+    addSampleBoard(t);
     const std::string time = "2026-12-12 10:00:00";
     const struct {
         const char* name;

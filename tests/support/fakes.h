@@ -11,6 +11,7 @@
 #include "records/web_request.h"
 #include "sound/media.h"
 #include "surface/platform.h"
+#include "surface/window_control.h"
 
 namespace vorla::test {
 
@@ -121,6 +122,14 @@ class RecordingMedia : public Media {
 public:
     std::vector<std::string> commands;
     void send(const std::string& command) override { commands.push_back(command); }
+};
+
+// A window that does nothing asked of it: for screens tested without one.
+struct NoWindow : WindowControl {
+    void setFullscreen(bool) override {}
+    void setWindowSize(WindowSize) override {}
+    void startTextInput(double, double, double, double) override {}
+    void stopTextInput() override {}
 };
 
 }  // namespace vorla::test

@@ -11,13 +11,7 @@
 
 namespace vorla {
 namespace {
-
-struct NoWindow : WindowControl {
-    void setFullscreen(bool) override {}
-    void setWindowSize(WindowSize) override {}
-    void startTextInput(double, double, double, double) override {}
-    void stopTextInput() override {}
-};
+using test::NoWindow;
 
 // A game on the Options screen in a folder of its own; a second one on the
 // same folder is the game started again.

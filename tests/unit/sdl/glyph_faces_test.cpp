@@ -53,13 +53,6 @@ std::vector<Uint32> codePoints(const std::string& s) {
     return out;
 }
 
-struct NoWindow : WindowControl {
-    void setFullscreen(bool) override {}
-    void setWindowSize(WindowSize) override {}
-    void startTextInput(double, double, double, double) override {}
-    void stopTextInput() override {}
-};
-
 TEST_F(RenderTest, EveryTextOfTheGameIsDrawnFromFacesThatHaveItsCharacters) {
     // The designed window with the options screen's own labels in it, the
     // manual's pages, the heroines' details, the record header and the

@@ -22,13 +22,6 @@
 namespace vorla::test {
 namespace {
 
-struct NoWindow : WindowControl {
-    void setFullscreen(bool) override {}
-    void setWindowSize(WindowSize) override {}
-    void startTextInput(double, double, double, double) override {}
-    void stopTextInput() override {}
-};
-
 int px(double twips) { return int(twips / kTwipsPerPixel + 0.5); }
 
 class LanguageFitTest : public RenderTest {

@@ -305,12 +305,7 @@ TEST_F(RenderTest, TheRecordRulesHoldInTheFaceWeDrawWith) {
 TEST_F(RenderTest, TheLongestPlayerNameFitsItsBoxOnTheOptionsScreen) {
     // A name of 32 characters, shown and being edited with its cursor, stays
     // on the one line its box shows.
-    struct NoWindow : WindowControl {
-        void setFullscreen(bool) override {}
-        void setWindowSize(WindowSize) override {}
-        void startTextInput(double, double, double, double) override {}
-        void stopTextInput() override {}
-    } window;
+    NoWindow window;
     FakePlatform platform;
     RecordingMedia media;
     Game game(form, platform, media);
